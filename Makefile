@@ -1,0 +1,38 @@
+# ZUV utilities: ZUVKBD and ZUVSTAT for DOS (.COM) and for Linux terminals.
+#   make        build everything (terminal, headless and DOS programs)
+#   make run    open ZUVKBD in this terminal on a working copy of the default layout
+#   make test   build everything and run every test
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps host dos sanitize test run clean
+
+all: host dos
+
+deps:
+	@tools/install-deps
+
+host: deps
+	cmake -S . -B build/host $(CMAKE_FLAGS)
+	cmake --build build/host -j $(JOBS)
+
+dos: deps
+	cmake -S . -B build/dos -DZUV_MACHINE=dos -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/dos/toolchain.cmake
+	cmake --build build/dos -j $(JOBS)
+
+sanitize: deps
+	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZUV_SANITIZE=ON
+	cmake --build build/sanitize -j $(JOBS)
+
+test: all sanitize
+	ctest --test-dir build/host --output-on-failure -j $(JOBS)
+	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
+	tests/dos/run-all build
+
+run: all
+	@mkdir -p build/run
+	@cp layouts/ZUV.KBD build/run/ZUV.KBD
+	cd build/run && ../host/zuvkbd
+
+clean:
+	rm -rf build

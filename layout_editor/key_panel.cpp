@@ -1,0 +1,67 @@
+#include "key_panel.h"
+
+#include "editor.h"
+#include "layout_file.h"
+#include "screen/menu.h"
+#include "screen/screen.h"
+#include "symbol_picker.h"
+
+const uint8_t PanelItemField[kPanelItems] = {
+    kNormalLower, kNormalUpper, kCapsFlags, kRussianLower, kRussianUpper, kCapsFlags, kFrameLower, kFrameUpper,
+};
+
+namespace {
+
+struct ItemPlace {
+    uint8_t row;
+    uint8_t column;
+};
+
+const ItemPlace kItemPlaces[kPanelItems] = {
+    {16, 34}, {16, 52}, {16, 63}, {18, 34}, {18, 52}, {18, 63}, {20, 34}, {20, 52},
+};
+
+const uint8_t kItemAttr = 0x1B;
+const uint8_t kSelectedItemAttr = 0x70;
+const char kCapsOn[] = "учитывать";
+const char kCapsOff[] = "не учит. ";
+
+uint8_t CapsBit(uint8_t item) { return item == kNormalCapsItem ? kCapsNormal : kCapsRussian; }
+
+bool IsSwitch(uint8_t item) { return item == kNormalCapsItem || item == kRussianCapsItem; }
+
+uint8_t& RecordByte(uint8_t field) { return LayoutImage[CurrentRecord + field]; }
+
+ShortString ItemText(uint8_t item)
+{
+    if (CurrentRecord == kNoRecord) return Text(IsSwitch(item) ? "         " : " ");
+    uint8_t value = RecordByte(PanelItemField[item - 1]);
+    if (IsSwitch(item)) return Text((value & CapsBit(item)) ? kCapsOn : kCapsOff);
+    return CharText(value);
+}
+
+}  // namespace
+
+void ShowKeyPanel()
+{
+    MenuReset(kItemAttr, kSelectedItemAttr);
+    for (uint8_t item = 1; item <= kPanelItems; ++item)
+        MenuAdd(kItemPlaces[item - 1].row, kItemPlaces[item - 1].column, ItemText(item));
+}
+
+void EditKeyRecord()
+{
+    uint8_t item = 1;
+    for (;;) {
+        item = MenuRun(item);
+        if (item == kMenuEscaped) return;
+        uint8_t& field = RecordByte(PanelItemField[item - 1]);
+        if (IsSwitch(item)) {
+            field = static_cast<uint8_t>(field ^ CapsBit(item));
+        } else {
+            field = PickSymbol(field);
+        }
+        LayoutModified = true;
+        ShowKeyPanel();
+    }
+}

@@ -1,0 +1,97 @@
+// What the programs need from the machine they run on.
+//
+// Everything above platform/ talks to the machine through these routines only.
+// Each machine (dos/, host/, headless/) supplies all of them; nothing here
+// depends on which one is linked in.
+#ifndef ZUV_PLATFORM_PLATFORM_H
+#define ZUV_PLATFORM_PLATFORM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// ---------------------------------------------------------------- cell buffer
+// The text screen's cells at byte offsets row * 160 + column * 2 (character,
+// then attribute). The first 4000 bytes are the visible 80x25 screen. The
+// buffer covers every offset an 8-bit row and column can form, so a write
+// past the last visible cell lands in memory nobody sees.
+enum : uint16_t {
+    kScreenColumns = 80,
+    kScreenRows = 25,
+    kRowBytes = kScreenColumns * 2,
+    kVisibleScreenBytes = kScreenRows * kRowBytes,
+    kCellBufferBytes = 255 * kRowBytes + 255 * 2 + 2,
+};
+
+void VideoPoke(uint16_t offset, uint8_t value);
+uint8_t VideoPeek(uint16_t offset);
+void VideoPut(uint16_t offset, const uint8_t* bytes, uint16_t count);
+void VideoGet(uint16_t offset, uint8_t* bytes, uint16_t count);
+
+// ---------------------------------------------------------------- video BIOS
+void BiosSetCursor(uint8_t row, uint8_t column);
+// 0: attribute bit 7 gives a bright background; 1: it makes the cell blink.
+void BiosSetBlink(uint8_t flag);
+// 80x25 colour text mode: blank screen, cursor at row 0, column 0.
+void BiosSetTextMode();
+
+// ---------------------------------------------------------------- keyboard
+// Waits for a key: its character code when that is not 0, otherwise its scan
+// code * 256.
+uint16_t BiosReadKey();
+
+// ---------------------------------------------------------------- timer
+// The BIOS tick count since midnight: the word at 0040:006C, then the byte at
+// 0040:006E. Read one after the other, low word first.
+uint16_t BiosTicksLow();
+uint8_t BiosTicksHigh();
+
+// ---------------------------------------------------------------- ZUV driver
+// Asks the resident driver for its statistics block. True when it answered;
+// then DriverByte reads the block, which only the driver ever changes.
+bool DriverQuery();
+uint8_t DriverByte(uint16_t offset);
+
+// ---------------------------------------------------------------- files
+// Names are NUL-terminated, used as given (relative to the current folder).
+// Every routine returns 0 on success or the operating system's error code.
+typedef int16_t FileHandle;
+
+uint16_t FileOpenReadWrite(const char* name, FileHandle* handle);
+uint16_t FileOpenRead(const char* name, FileHandle* handle);
+// Creates the file, or cuts an existing one to length 0.
+uint16_t FileCreate(const char* name, FileHandle* handle);
+uint16_t FileRead(FileHandle handle, void* bytes, uint16_t count, uint16_t* done);
+uint16_t FileWrite(FileHandle handle, const void* bytes, uint16_t count, uint16_t* done);
+uint16_t FileClose(FileHandle handle);
+uint16_t FileErase(const char* name);
+
+// A new, empty scratch file in the same folder as target, for writing a
+// replacement of target. Its name goes to scratchName (room for
+// kMaxPathBytes bytes).
+enum : uint16_t { kMaxPathBytes = 272 };
+uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* handle);
+// Puts the closed scratch file in the place of target; the scratch file takes
+// target's permissions where the machine has them. On failure target is as it
+// was and the scratch file is gone, except where the machine had to remove
+// target first: then the scratch file, whole, is kept.
+uint16_t FileReplace(const char* scratchName, const char* target);
+
+// ---------------------------------------------------------------- process
+// The words of the command line, without the program's name.
+uint8_t CommandWordCount();
+// Copies word index (from 0) into text (up to 255 bytes) and returns its length.
+uint8_t CommandWord(uint8_t index, uint8_t* text);
+
+// Standard output (redirectable). Returns 0 or the system's error code.
+uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done);
+
+// A block of the program's heap, or null when there is no room.
+void* HeapTake(uint16_t bytes);
+void HeapGive(void* block, uint16_t bytes);
+
+// The program location of a code address for a run-time error line.
+void CodeLocation(const void* address, uint16_t* segment, uint16_t* offset);
+
+[[noreturn]] void ProcessExit(uint8_t code);
+
+#endif

@@ -1,0 +1,58 @@
+// The 80x25 text screen: single cells, boxes, texts, frames, the cursor, the
+// blink switch, the text mode and the keyboard. Nothing is clipped: callers
+// keep their coordinates on the screen.
+#ifndef ZUV_SCREEN_SCREEN_H
+#define ZUV_SCREEN_SCREEN_H
+
+#include <stdint.h>
+
+#include "short_string.h"
+
+enum : uint16_t {
+    kKeyEnter = 0x0D,
+    kKeyEsc = 0x1B,
+    kKeyUp = 0x4800,
+    kKeyDown = 0x5000,
+    kKeyLeft = 0x4B00,
+    kKeyRight = 0x4D00,
+    kKeyHome = 0x4700,
+    kKeyEnd = 0x4F00,
+    kKeyPgUp = 0x4900,
+    kKeyPgDn = 0x5100,
+    // Key codes from here on are scan codes of keys without a character.
+    kFirstScanOnlyKey = 0x100,
+};
+
+// The eight characters of a frame: top-left, top, top-right, left, right,
+// bottom-left, bottom, bottom-right.
+typedef ShortString FrameStyle;
+enum : uint8_t {
+    kFrameTopLeft = 0, kFrameTop, kFrameTopRight, kFrameLeft,
+    kFrameRight, kFrameBottomLeft, kFrameBottom, kFrameBottomRight,
+};
+
+void PutChar(uint8_t row, uint8_t col, uint8_t ch);
+void PutAttr(uint8_t row, uint8_t col, uint8_t attr);
+void PutCell(uint8_t row, uint8_t col, uint8_t ch, uint8_t attr);
+uint8_t GetChar(uint8_t row, uint8_t col);
+uint8_t GetAttr(uint8_t row, uint8_t col);
+
+void FillBox(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t attr, uint8_t ch);
+void WriteAt(uint8_t row, uint8_t col, uint8_t attr, const ShortString& text);
+void WriteCentered(uint8_t row, uint8_t attr, const ShortString& text);
+void DrawFrame(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right,
+               const FrameStyle& style, uint8_t attr);
+
+void HideCursor();
+void SetBlink(uint8_t flag);
+void ResetTextMode();
+uint16_t ReadKey();
+
+// Byte offset of a cell in the screen buffer.
+uint16_t CellOffset(uint8_t row, uint8_t col);
+
+// Column from which WriteCentered puts a text of this length; a text wider
+// than the screen starts at column 0.
+uint8_t CenteringColumn(uint16_t length);
+
+#endif

@@ -1,0 +1,146 @@
+#include "headless_run.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/headless/headless.h"
+
+namespace {
+
+int resultPipe = -1;
+
+void WriteAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n <= 0) return;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void SendString(const std::string& s)
+{
+    uint64_t size = s.size();
+    WriteAll(resultPipe, &size, sizeof size);
+    WriteAll(resultPipe, s.data(), s.size());
+}
+
+void SendStateAndExit(uint8_t code)
+{
+    SendString(HeadlessStdout());
+    SendString(HeadlessScreenDump());
+    uint64_t count = HeadlessDumps().size();
+    WriteAll(resultPipe, &count, sizeof count);
+    for (const std::string& dump : HeadlessDumps()) SendString(dump);
+    _exit(code);
+}
+
+bool ReadAll(int fd, void* data, size_t size)
+{
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReceiveString(int fd, std::string* s)
+{
+    uint64_t size;
+    if (!ReadAll(fd, &size, sizeof size)) return false;
+    s->resize(size);
+    return ReadAll(fd, &(*s)[0], size);
+}
+
+std::string ReadAllFrom(int fd)
+{
+    std::string all;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
+    return all;
+}
+
+}  // namespace
+
+HeadlessResult RunHeadless(const std::function<void()>& setup, const std::function<void()>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0) abort();
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        resultPipe = fds[1];
+        HeadlessReset();
+        HeadlessSetExitHandler(SendStateAndExit);
+        setup();
+        body();
+        SendStateAndExit(0);
+    }
+    close(fds[1]);
+    HeadlessResult result{-1, {}, {}, {}};
+    ReceiveString(fds[0], &result.output);
+    ReceiveString(fds[0], &result.finalScreen);
+    uint64_t count = 0;
+    if (ReadAll(fds[0], &count, sizeof count))
+        for (uint64_t i = 0; i < count; ++i) {
+            std::string dump;
+            if (!ReceiveString(fds[0], &dump)) break;
+            result.dumps.push_back(dump);
+        }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::string& folder,
+                         const std::vector<std::string>& options, const std::vector<std::string>& words)
+{
+    int fds[2];
+    if (pipe(fds) != 0) abort();
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
+        argv.push_back(const_cast<char*>("--"));
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    ProgramResult result{-1, ReadAllFrom(fds[0])};
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+std::string MakeTempFolder()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/zuv-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (mkdtemp(name.data()) == nullptr) abort();
+    return std::string(name.data());
+}
