@@ -4,6 +4,7 @@
 #include "layout_file.h"
 #include "platform/platform.h"
 #include "save_prompt.h"
+#include "screen/makers_notice.h"
 #include "screen/run_error.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -20,7 +21,6 @@ const uint8_t KeysPerRow[kGridRows] = {13, 12, 11, 11};
 namespace {
 
 const char kProgramTitle[] = "ZUV 3.1 Keyboard Editor";
-const char kMakersNotice[] = "(C) 2026 The ZUV Utilities Makers";
 static_assert(sizeof kMakersNotice - 1 == 33, "the title line is centred for a 33-character notice");
 const uint8_t kTitleGap = 13;
 const char kDefaultFileName[] = "ZUV.KBD";
