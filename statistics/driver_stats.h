@@ -1,0 +1,55 @@
+// The ZUV driver's statistics: its per-key press counters ranked by presses,
+// their total, the time since counting began and the presses per minute.
+//
+// The driver's block, as far as it is read: the BIOS tick count at the start
+// of counting (low word at offset 0, the byte above it at offset 2) and one
+// press counter byte for each scan code s = 1..88 at offset 2 * s + 3. The
+// driver may change the block at any moment, so every byte is read once.
+#ifndef ZUV_STATISTICS_DRIVER_STATS_H
+#define ZUV_STATISTICS_DRIVER_STATS_H
+
+#include <stdint.h>
+
+enum : uint16_t {
+    kScanCodes = 88,  // 1 (Esc) to 88 (F12)
+    kStartTicksLowOffset = 0,
+    kStartTicksHighOffset = 2,
+};
+
+// Where the counter of a scan code lies in the block.
+uint16_t KeyCountOffset(uint16_t scan);
+
+struct KeyTally {
+    uint16_t scan;
+    uint16_t count;
+};
+
+// Entry i (from 0) holds scan code i + 1 after BuildTally, the most-pressed
+// key first after RankTallies.
+extern KeyTally TallyTable[kScanCodes];
+// The sum of the counts in TallyTable, at most 88 * 255.
+extern int32_t TotalPresses;
+
+// Asks the driver; true when it is loaded.
+bool QueryDriver();
+void BuildTally();
+// Stable: keys with equal counts keep ascending scan codes.
+void RankTallies();
+
+// Time is counted in ticks of the minute of 1092 ticks; a step of the byte
+// above the low word counts as a whole hour.
+enum : int32_t {
+    kTicksPerMinute = 1092,
+    kTicksPerHighStep = 60 * kTicksPerMinute,
+    // The BIOS count wraps to 0 at 1800B0h.
+    kTicksPerDay = 0x18 * kTicksPerHighStep + 0xB0,
+};
+
+// The time from the block's start fields to the BIOS tick count now, in
+// ticks of the 1092-tick minute; a start before midnight counts one day more.
+int32_t ElapsedMinutes();
+// Presses per minute, the fraction dropped. Within no time at all every
+// press fell within the current minute: the rate is then the total.
+int32_t PressRate(int32_t total, int32_t elapsedTicks);
+
+#endif

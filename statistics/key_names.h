@@ -1,0 +1,14 @@
+// The names of the keys in the report, by scan code.
+#ifndef ZUV_STATISTICS_KEY_NAMES_H
+#define ZUV_STATISTICS_KEY_NAMES_H
+
+#include <stdint.h>
+
+#include "screen/short_string.h"
+
+enum : uint8_t { kLongestKeyName = 10 };
+
+// scan: 1 to 88.
+ShortString KeyName(uint16_t scan);
+
+#endif

@@ -1,0 +1,31 @@
+// The report file: the banner, the total, the presses per minute and a table
+// of the pressed keys in ranked order, as CR LF lines of code page 866.
+#ifndef ZUV_STATISTICS_REPORT_H
+#define ZUV_STATISTICS_REPORT_H
+
+#include <stdint.h>
+
+#include "screen/short_string.h"
+
+extern const char kReportFileName[];
+
+// The program's name and version, FEh between blanks, the makers' notice.
+extern ShortString Banner;
+// In front of every line of the key table.
+extern ShortString LeftMargin;
+
+enum : uint8_t {
+    kReportWidth = 80,
+    kLeftMarginWidth = 29,
+    kKeyNameField = 11,
+    kCountField = 5,
+};
+
+void BuildBanner();
+
+// Creates the report file (replacing one of that name) from TallyTable and
+// TotalPresses, works out the rate once the heading is written, and closes
+// it. Banner must be built.
+void WriteReport();
+
+#endif

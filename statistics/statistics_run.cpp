@@ -1,0 +1,49 @@
+#include "statistics_run.h"
+
+#include "driver_stats.h"
+#include "platform/platform.h"
+#include "report.h"
+#include "screen/run_error.h"
+#include "screen/screen.h"
+#include "screen/viewer.h"
+
+namespace {
+
+const char kLineEnd[] = "\r\n";
+const char kNotLoaded[] = "ZUV not loaded\r\n";
+
+void WriteStdout(const ShortString& text)
+{
+    uint16_t written;
+    CheckIo(StdoutWrite(text.text, text.length, &written));
+    if (written != text.length) RunError(kErrorShortWrite);
+}
+
+void Greet()
+{
+    // An empty line, the banner and an empty line.
+    ShortString greeting = Text(kLineEnd);
+    Append(greeting, Banner);
+    AppendChar(greeting, '\n');
+    Append(greeting, Text(kLineEnd));
+    WriteStdout(greeting);
+}
+
+}  // namespace
+
+void RunStatistics()
+{
+    BuildBanner();
+    Greet();
+    if (!QueryDriver()) {
+        WriteStdout(Text(kNotLoaded));
+        ProcessExit(0);
+    }
+    BuildTally();
+    RankTallies();
+    WriteReport();
+    ViewTextFile(Text(kReportFileName));
+    CheckIo(FileErase(kReportFileName));
+    ResetTextMode();
+    ProcessExit(0);
+}
