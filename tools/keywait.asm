@@ -1,0 +1,15 @@
+; KEYWAIT.COM: waits until Enter is pressed on the real keyboard, so that a
+; batch file can hold still while keys are typed into the machine.
+
+        cpu     386
+        org     100h
+
+ENTER_CHARACTER equ 0Dh
+
+wait_key:
+        xor     ah, ah
+        int     16h
+        cmp     al, ENTER_CHARACTER
+        jne     wait_key
+        mov     ax, 4C00h
+        int     21h
