@@ -1,0 +1,13 @@
+// The BIOS timer count: 1193182 / 65536 ticks a second since midnight.
+#ifndef ZUV_PLATFORM_HOST_TICKS_H
+#define ZUV_PLATFORM_HOST_TICKS_H
+
+#include <stdint.h>
+
+// The count goes back to 0 when it reaches one day's worth.
+enum : uint32_t { kTicksPerDay = 0x1800B0 };
+
+// The count at a time of day given in microseconds since midnight.
+uint32_t TicksAtTimeOfDay(uint64_t microseconds);
+
+#endif
