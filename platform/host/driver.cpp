@@ -1,0 +1,13 @@
+// The ZUV driver's statistics request, answered through shared memory.
+#include "../platform.h"
+#include "driver_shm.h"
+
+namespace {
+
+DriverView view;
+
+}  // namespace
+
+bool DriverQuery() { return OpenDriverView(kDriverObjectName, kDriverBlockBytes, &view); }
+
+uint8_t DriverByte(uint16_t offset) { return DriverViewByte(view, offset); }

@@ -1,0 +1,237 @@
+#include "terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "../platform.h"
+#include "colour_pairs.h"
+#include "curses_api.h"
+#include "painter.h"
+#include "signals.h"
+
+namespace {
+
+enum class State { NotStarted, Failed, Running, Paused, Ended };
+
+// Long enough to tell Esc from the start of a key's sequence, too short for
+// a person to notice.
+const int kEscapeDelayMs = 25;
+const char kTerminalPath[] = "/dev/tty";
+const wchar_t* const kTooSmallLines[] = {
+    L"Terminal too small: 80x25 needed",
+    L"Нужен экран 80x25",
+};
+const char* const kRestoreCapabilities[] = {"sgr0", "cnorm", "rmkx", "rmcup"};
+const size_t kRestoreCapacity = 256;
+// Blocking reads that end with nothing, one after the other, before the
+// terminal is taken for lost.
+const int kMostEmptyReads = 100;
+
+State state = State::NotStarted;
+int failure;
+const char* failureText = "";
+int ttyFd = -1;
+SCREEN* session;
+ColourDepth depth = ColourDepth::None;
+bool repaintAll;      // the curses screen no longer matches what was painted
+bool showingNotice;   // the terminal is too small and says so
+int cursorVisibility = -1;
+int emptyReads;
+
+bool TooSmall() { return LINES < kScreenRows || COLS < kScreenColumns; }
+
+void Fail(int error, const char* text)
+{
+    state = State::Failed;
+    failure = error;
+    failureText = text;
+}
+
+// ncursesw writes the glyphs in the locale's encoding: UTF-8 if at all possible.
+void ChooseUtf8Locale()
+{
+    setlocale(LC_CTYPE, "");
+    if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The strings that leave the program's screen mode, for a signal handler
+// that cannot ask curses.
+void PrepareRescue(const struct termios& shellModes)
+{
+    char restore[kRestoreCapacity];
+    size_t count = 0;
+    for (const char* name : kRestoreCapabilities) {
+        const char* text = tigetstr(name);
+        if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
+        size_t length = strlen(text);
+        if (count + length > sizeof restore) break;
+        memcpy(restore + count, text, length);
+        count += length;
+    }
+    PrepareTerminalRescue(ttyFd, shellModes, restore, count);
+    ArmTerminalRescue();
+}
+
+void ShowNotice()
+{
+    werase(stdscr);
+    int lines = static_cast<int>(sizeof kTooSmallLines / sizeof kTooSmallLines[0]);
+    int top = (LINES - lines) / 2;
+    for (int i = 0; i < lines; ++i) {
+        int length = static_cast<int>(wcslen(kTooSmallLines[i]));
+        int column = length < COLS ? (COLS - length) / 2 : 0;
+        if (top + i >= 0 && top + i < LINES) mvwaddnwstr(stdscr, top + i, column, kTooSmallLines[i], COLS - column);
+    }
+    showingNotice = true;
+}
+
+void SetCursorVisibility(int visibility)
+{
+    if (visibility == cursorVisibility) return;
+    cursorVisibility = visibility;
+    curs_set(visibility);
+}
+
+}  // namespace
+
+bool TerminalStart()
+{
+    if (state != State::NotStarted) return state != State::Failed;
+    ttyFd = open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ttyFd < 0) {
+        Fail(errno, "no terminal to show the screen on");
+        return false;
+    }
+    struct termios shellModes;
+    if (tcgetattr(ttyFd, &shellModes) != 0) {
+        Fail(errno, "no terminal to show the screen on");
+        close(ttyFd);
+        return false;
+    }
+    int inputFd = fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
+    FILE* output = fdopen(ttyFd, "w");
+    FILE* input = inputFd < 0 ? nullptr : fdopen(inputFd, "r");
+    if (output == nullptr || input == nullptr) {
+        Fail(errno, "cannot use the terminal");
+        if (output != nullptr) fclose(output);
+        if (input != nullptr) fclose(input);
+        return false;
+    }
+    ChooseUtf8Locale();
+    // Before curses starts, so that it does not put handlers of its own there.
+    InstallFatalSignalHandlers();
+    session = newterm(nullptr, output, input);
+    if (session == nullptr) {
+        Fail(ENOTTY, "unknown terminal type (TERM)");
+        fclose(output);
+        fclose(input);
+        return false;
+    }
+    set_term(session);
+    raw();  // Ctrl+C, Ctrl+S and the like are keys here, not signals
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(kEscapeDelayMs);
+    if (has_colors() && start_color() == OK) depth = DepthForColours(COLORS);
+    ResetColourPairs();
+    PrepareRescue(shellModes);
+    state = State::Running;
+    repaintAll = true;
+    return true;
+}
+
+int TerminalFailure() { return failure; }
+const char* TerminalFailureText() { return failureText; }
+
+void TerminalShow(const ScreenState& screen)
+{
+    if (state == State::Paused) {
+        // The next refresh takes the terminal back and draws it anew.
+        ArmTerminalRescue();
+        state = State::Running;
+        repaintAll = true;
+    }
+    if (state != State::Running) return;
+    if (TooSmall()) {
+        if (!showingNotice) ShowNotice();
+        SetCursorVisibility(0);
+        wrefresh(stdscr);
+        return;
+    }
+    if (showingNotice || repaintAll) {
+        werase(stdscr);
+        showingNotice = false;
+    }
+    PaintCells(screen, depth, repaintAll);
+    repaintAll = false;
+    bool cursorShown = screen.cursorRow < kScreenRows && screen.cursorColumn < kScreenColumns;
+    // A hidden cursor may stay wherever the drawing left it: no bytes to move it.
+    leaveok(stdscr, cursorShown ? FALSE : TRUE);
+    if (cursorShown) wmove(stdscr, screen.cursorRow, screen.cursorColumn);
+    SetCursorVisibility(cursorShown ? 1 : 0);
+    wrefresh(stdscr);
+}
+
+InputResult TerminalReadInput(bool wait, TerminalInput* input)
+{
+    if (state != State::Running) return InputResult::Nothing;
+    wtimeout(stdscr, wait ? -1 : 0);
+    wint_t value;
+    int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+        if (!wait) return InputResult::Nothing;
+        // A blocking read ends without input on a signal, or when the
+        // terminal has gone away.
+        struct pollfd check = {ttyFd, POLLIN, 0};
+        bool hungUp = poll(&check, 1, 0) > 0 && (check.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        if (hungUp || ++emptyReads > kMostEmptyReads) return InputResult::Lost;
+        return InputResult::Nothing;
+    }
+    emptyReads = 0;
+    if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+        // curses has taken the new size; everything is drawn again.
+        clearok(curscr, TRUE);
+        repaintAll = true;
+        showingNotice = false;
+        return InputResult::Resized;
+    }
+    input->isKeyCode = status == KEY_CODE_YES;
+    input->value = static_cast<uint32_t>(value);
+    return InputResult::Input;
+}
+
+bool TerminalSharesStdout()
+{
+    if (state != State::Running) return false;
+    struct stat terminal;
+    struct stat output;
+    return fstat(ttyFd, &terminal) == 0 && fstat(STDOUT_FILENO, &output) == 0 && S_ISCHR(output.st_mode) &&
+           output.st_rdev == terminal.st_rdev;
+}
+
+void TerminalPause()
+{
+    if (state != State::Running) return;
+    endwin();
+    DisarmTerminalRescue();
+    state = State::Paused;
+}
+
+void TerminalEnd(const ScreenState& screen)
+{
+    if (state != State::Running) return;
+    TerminalShow(screen);
+    endwin();
+    DisarmTerminalRescue();
+    state = State::Ended;
+}

@@ -1,0 +1,35 @@
+// The program's screen and keyboard on the controlling terminal (/dev/tty),
+// through ncursesw on the alternate screen. Standard output stays free for
+// the program's own lines.
+#ifndef ZUV_PLATFORM_HOST_TERMINAL_H
+#define ZUV_PLATFORM_HOST_TERMINAL_H
+
+#include "key_decoder.h"
+#include "screen_state.h"
+
+// Takes over the terminal on the first call; later calls only tell whether
+// that worked.
+bool TerminalStart();
+// Why it did not: an errno value, and a short description.
+int TerminalFailure();
+const char* TerminalFailureText();
+
+// Brings the terminal up to date with the screen. When the terminal is
+// smaller than 80x25 it says so instead, until it is large enough again.
+void TerminalShow(const ScreenState& screen);
+
+enum class InputResult { Input, Resized, Nothing, Lost };
+// The next input; with wait false only input the terminal has already sent.
+InputResult TerminalReadInput(bool wait, TerminalInput* input);
+
+// True while the terminal is in the program's hands and standard output is
+// that same terminal: a line written there now would land on the alternate
+// screen and vanish with it.
+bool TerminalSharesStdout();
+// Gives the terminal back to the shell for a while; the next TerminalShow
+// takes it again.
+void TerminalPause();
+// Shows the screen one last time and gives the terminal back for good.
+void TerminalEnd(const ScreenState& screen);
+
+#endif
