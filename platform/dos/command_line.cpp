@@ -1,0 +1,59 @@
+// The command line: the tail DOS leaves in the PSP at 80h (a length byte,
+// the text from 81h, a closing 0Dh), split into words at blanks and control
+// characters.
+#include "../platform.h"
+#include "dos.h"
+
+namespace {
+
+const uintptr_t kTailAddress = 0x80;
+const uint8_t kTailCapacity = 127;
+const uint8_t kTailEnd = 0x0D;
+const uint8_t kLastSeparator = 0x20;
+
+// Copied at start-up: the PSP's tail doubles as DOS's default transfer area.
+uint8_t tail[kTailCapacity];
+uint8_t tailLength;
+
+bool IsSeparator(uint8_t ch) { return ch <= kLastSeparator; }
+
+// Where word index starts in tail, or tailLength when there is none.
+uint8_t WordStart(uint8_t index)
+{
+    uint8_t at = 0;
+    for (;;) {
+        while (at < tailLength && IsSeparator(tail[at])) ++at;
+        if (at == tailLength || index == 0) return at;
+        while (at < tailLength && !IsSeparator(tail[at])) ++at;
+        --index;
+    }
+}
+
+}  // namespace
+
+void CommandLineStart()
+{
+    const volatile uint8_t* psp = reinterpret_cast<const volatile uint8_t*>(kTailAddress);
+    uint8_t length = psp[0];
+    if (length > kTailCapacity) length = kTailCapacity;
+    tailLength = 0;
+    while (tailLength < length && psp[1 + tailLength] != kTailEnd) {
+        tail[tailLength] = psp[1 + tailLength];
+        ++tailLength;
+    }
+}
+
+uint8_t CommandWordCount()
+{
+    uint8_t count = 0;
+    while (WordStart(count) < tailLength) ++count;
+    return count;
+}
+
+uint8_t CommandWord(uint8_t index, uint8_t* text)
+{
+    uint8_t at = WordStart(index);
+    uint8_t length = 0;
+    while (at < tailLength && !IsSeparator(tail[at])) text[length++] = tail[at++];
+    return length;
+}

@@ -1,0 +1,37 @@
+# DOS: each program is a .COM linked by GNU ld from our own start-up code, the
+# program's libraries and the DOS machine, with no C library and no libgcc.
+enable_language(ASM)
+
+option(ZUV_DOS_USAGE_REPORT "DOS programs write ZUVUSAGE.TXT (heap and stack use) when they end" OFF)
+
+# After the toolchain's flags, so that no build type's -O2 wins: the programs
+# must fit one segment.
+add_compile_options(-Os)
+
+set(ZUV_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(ZUV_DOS_LINK_SCRIPT ${ZUV_DOS_DIR}/link.ld)
+add_subdirectory(${ZUV_DOS_DIR} ${PROJECT_BINARY_DIR}/platform/dos)
+
+# The compiler only compiles; ld links. Archives come after the objects, so
+# ld takes from them only the members something needs.
+find_program(ZUV_OBJCOPY NAMES objcopy REQUIRED)
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_LINKER> -m elf_i386 -T ${ZUV_DOS_LINK_SCRIPT} --orphan-handling=error --gc-sections -z noexecstack --no-warn-rwx-segments <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
+function(zuv_program name dos_name entry)
+    add_executable(${name} ${entry} $<TARGET_OBJECTS:zuv_dos_startup>)
+    target_compile_options(${name} PRIVATE ${ZUV_FREESTANDING_OPTIONS})
+    target_link_libraries(${name} PRIVATE ${ARGN} zuv_platform_dos)
+    set(link_dir ${PROJECT_BINARY_DIR}/link)
+    set(com ${PROJECT_BINARY_DIR}/${dos_name}.COM)
+    set_target_properties(${name} PROPERTIES
+        OUTPUT_NAME ${dos_name}
+        SUFFIX .elf
+        RUNTIME_OUTPUT_DIRECTORY ${link_dir}
+        LINK_DEPENDS ${ZUV_DOS_LINK_SCRIPT}
+        LINK_FLAGS "-Map=${link_dir}/${dos_name}.map")
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${ZUV_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${com}
+        COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DMAP=${link_dir}/${dos_name}.map -P ${ZUV_DOS_DIR}/report_size.cmake
+        VERBATIM)
+endfunction()

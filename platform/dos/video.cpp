@@ -1,0 +1,50 @@
+// The cell buffer: colour text memory at B800h, reached through FS, which the
+// compiled code never uses (DS and ES must stay on the program's segment).
+#include "../platform.h"
+
+namespace {
+
+const uint16_t kTextSegment = 0xB800;
+
+inline void SelectTextSegment()
+{
+    asm volatile("movw %w0, %%fs" : : "r"(kTextSegment));
+}
+
+inline void PokeText(uint16_t offset, uint8_t value)
+{
+    asm volatile("movb %b1, %%fs:(%w0)" : : "b"(offset), "q"(value));
+}
+
+inline uint8_t PeekText(uint16_t offset)
+{
+    uint8_t value;
+    asm volatile("movb %%fs:(%w1), %b0" : "=q"(value) : "b"(offset));
+    return value;
+}
+
+}  // namespace
+
+void VideoPoke(uint16_t offset, uint8_t value)
+{
+    SelectTextSegment();
+    PokeText(offset, value);
+}
+
+uint8_t VideoPeek(uint16_t offset)
+{
+    SelectTextSegment();
+    return PeekText(offset);
+}
+
+void VideoPut(uint16_t offset, const uint8_t* bytes, uint16_t count)
+{
+    SelectTextSegment();
+    for (uint16_t i = 0; i < count; ++i) PokeText(static_cast<uint16_t>(offset + i), bytes[i]);
+}
+
+void VideoGet(uint16_t offset, uint8_t* bytes, uint16_t count)
+{
+    SelectTextSegment();
+    for (uint16_t i = 0; i < count; ++i) bytes[i] = PeekText(static_cast<uint16_t>(offset + i));
+}
