@@ -1,0 +1,301 @@
+"""Running one scenario on each machine: the .COM program in DOSBox, fed by
+KEYFEED.COM, and the headless program, each in a fresh folder; both give an
+Outcome (exit code, standard output, dumps, the files left in the folder)."""
+
+import dataclasses
+import importlib.machinery
+import importlib.util
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import screens
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+KEYSCRIPT = ROOT / "tools" / "keyscript"
+SCENARIO_DATA = ROOT / "tests" / "scenarios"
+
+RUN_SECONDS = 30
+# The headless machine's clock: late morning, with a low word large enough
+# that the driver ages used here need no borrow from the high byte.
+HEADLESS_TICKS = (36864, 10)
+TICKS_PER_DAY = 0x1800B0
+STATS_BLOCK_BYTES = 256
+
+DOSBOX_CONFIG = """\
+[sdl]
+output=surface
+[cpu]
+core=normal
+cycles=max
+[dos]
+keyboardlayout=none
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+[autoexec]
+mount c {work}
+mount d {programs}
+mount e {io}
+c:
+call e:\\run.bat
+exit
+"""
+
+
+@dataclasses.dataclass
+class Outcome:
+    side: str
+    exit_code: object = None        # int, or None when unknown
+    stdout: bytes = b""
+    dumps: list = dataclasses.field(default_factory=list)
+    files: dict = dataclasses.field(default_factory=dict)   # upper-case name: bytes
+    seconds: float = 0.0
+    problem: str = ""               # the run itself went wrong
+
+
+@dataclasses.dataclass
+class Builds:
+    host: pathlib.Path              # build/host
+    dos: pathlib.Path               # build/dos
+    tools: pathlib.Path             # build/dos/tools
+
+    def headless(self, program):
+        return self.host / f"{program.lower()}_headless"
+
+    def com(self, program):
+        return self.dos / f"{program.upper()}.COM"
+
+
+def load_keyscript():
+    loader = importlib.machinery.SourceFileLoader("keyscript", str(KEYSCRIPT))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("keyscript", loader))
+    loader.exec_module(module)
+    return module
+
+
+keyscript = load_keyscript()
+
+
+def compile_keys(name):
+    """The binary key script of tests/scenarios/NAME."""
+    text = (SCENARIO_DATA / name).read_text(encoding="utf-8")
+    return keyscript.script_bytes(keyscript.compile_script(text))
+
+
+def start_ticks(now, age):
+    """(low word, high byte) of the tick count age ticks before now."""
+    low, high = now
+    start = (high << 16 | low) - age
+    if start < 0:
+        start += TICKS_PER_DAY
+    return start & 0xFFFF, start >> 16 & 0xFF
+
+
+def headless_block(block, age):
+    """The driver block as the headless program gets it: started age ticks
+    before the headless clock."""
+    low, high = start_ticks(HEADLESS_TICKS, age)
+    image = bytearray(block.ljust(STATS_BLOCK_BYTES, b"\0"))
+    image[0:3] = bytes([low & 0xFF, low >> 8, high])
+    return bytes(image)
+
+
+def lay_out_files(folder, scenario):
+    for name, data in scenario.files.items():
+        (folder / name).write_bytes(data)
+
+
+def make_read_only(path, immutable):
+    os.chmod(path, 0o444)
+    if immutable:
+        # Root may write any file, and so may DOSBox run by root; an immutable
+        # file stays read-only even then.
+        subprocess.run(["chattr", "+i", str(path)], check=True, capture_output=True)
+
+
+def release(folder, names):
+    """Takes back what make_read_only did, so the folder can be removed."""
+    for name in names:
+        path = folder / name
+        if path.exists():
+            if os.geteuid() == 0:
+                subprocess.run(["chattr", "-i", str(path)], capture_output=True)
+            os.chmod(path, 0o644)
+
+
+def files_in(folder):
+    return {path.name.upper(): path.read_bytes() for path in sorted(folder.iterdir()) if path.is_file()}
+
+
+def read_dumps(folder):
+    dumps = []
+    for number in range(1, 1000):
+        path = folder / f"DUMP{number:03}.BIN"
+        if not path.exists():
+            break
+        dumps.append(path.read_bytes())
+    return dumps
+
+
+def errorlevel_ladder(target):
+    """Batch lines that leave the exact exit code of the last program in
+    target: IF ERRORLEVEL n means n or more."""
+    lines = ["SET RC=0"]
+    lines += [f"IF ERRORLEVEL {n} SET RC={n}" for n in range(1, 256)]
+    lines.append(f"ECHO %RC%> {target}")
+    return lines
+
+
+def dos_batch(scenario):
+    lines = ["@ECHO OFF"]
+    if scenario.driver is not None:
+        lines.append(f"D:\\ZUVDRV.COM /F:E:\\BLOCK.BIN /A:{scenario.driver_age} > E:\\DRIVER.TXT")
+    if scenario.typed_keys:
+        lines.append("ECHO typing> E:\\READY.TXT")
+        lines.append("D:\\KEYWAIT.COM")
+    lines.append("D:\\KEYFEED.COM E:\\KEYS.BIN > E:\\FEEDER.TXT")
+    # The program starts on the headless machine's first screen: blank in 07h,
+    # the cursor at the top left. CLS sets the text mode, which gives both.
+    lines += ["C:", "CD \\", "CLS"]
+    lines.append(" ".join([f"D:\\{scenario.program}.COM", *scenario.words, "> E:\\OUT.TXT"]))
+    lines += errorlevel_ladder("E:\\RC.TXT")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def run_dos(scenario, builds, keep=False, display=None):
+    """Runs the scenario in DOSBox: headless, or in a window on display (an
+    X display name) when it types real keys."""
+    started = time.monotonic()
+    outcome = Outcome("DOS")
+    root = pathlib.Path(tempfile.mkdtemp(prefix=f"zuv-dos-{scenario.name}-"))
+    work, programs, io = root / "c", root / "bin", root / "io"
+    for folder in (work, programs, io):
+        folder.mkdir()
+    try:
+        com = builds.com(scenario.program)
+        if not com.exists():
+            outcome.problem = f"{com} is missing (make dos builds it)"
+            return outcome
+        shutil.copy(com, programs)
+        for tool in ("KEYFEED", "ZUVDRV", "KEYWAIT"):
+            shutil.copy(builds.tools / f"{tool}.COM", programs)
+        lay_out_files(work, scenario)
+        for name in scenario.read_only:
+            make_read_only(work / name, immutable=os.geteuid() == 0)
+        (io / "KEYS.BIN").write_bytes(compile_keys(scenario.keys))
+        if scenario.driver is not None:
+            (io / "BLOCK.BIN").write_bytes(scenario.driver)
+        (io / "RUN.BAT").write_bytes(dos_batch(scenario).encode("ascii"))
+        config = root / "dosbox.conf"
+        config.write_text(DOSBOX_CONFIG.format(work=work, programs=programs, io=io))
+        env = dict(os.environ, HOME=str(root))
+        if display is None:
+            env["SDL_VIDEODRIVER"] = "dummy"
+        else:
+            env.pop("SDL_VIDEODRIVER", None)
+            env["DISPLAY"] = display
+        command = ["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"]
+        with open(root / "dosbox.log", "wb") as log:
+            dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                      stdin=subprocess.DEVNULL)
+            if scenario.typed_keys:
+                problem = type_keys(io / "READY.TXT", scenario.typed_keys, display)
+                if problem:
+                    outcome.problem = problem
+            dosbox.wait()
+        rc = io / "RC.TXT"
+        if rc.exists():
+            outcome.exit_code = int(rc.read_text().strip())
+        elif not outcome.problem:
+            outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
+        feeder = io / "FEEDER.TXT"
+        if not outcome.problem and b"loaded" not in (feeder.read_bytes() if feeder.exists() else b""):
+            outcome.problem = "KEYFEED did not load the script"
+        outcome.stdout = (io / "OUT.TXT").read_bytes() if (io / "OUT.TXT").exists() else b""
+        outcome.dumps = read_dumps(io)
+        outcome.files = files_in(work)
+        return outcome
+    finally:
+        outcome.seconds = time.monotonic() - started
+        finish(root, work, scenario, keep)
+
+
+def finish(root, work, scenario, keep):
+    if keep:
+        print(f"kept {root}", file=sys.stderr)
+        return
+    release(work, scenario.read_only)
+    shutil.rmtree(root, ignore_errors=True)
+
+
+def type_keys(ready, keys, display):
+    """Waits until the batch file is ready, then types keys into the focused
+    DOSBox window with xdotool."""
+    deadline = time.monotonic() + RUN_SECONDS / 2
+    while not ready.exists():
+        if time.monotonic() > deadline:
+            return "the batch file never got ready for the typed keys"
+        time.sleep(0.05)
+    env = dict(os.environ, DISPLAY=display)
+    search = subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox"], env=env,
+                            capture_output=True, text=True, timeout=RUN_SECONDS)
+    windows = search.stdout.split()
+    if not windows:
+        return "no DOSBox window to type into"
+    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], env=env, check=True, timeout=10)
+    subprocess.run(["xdotool", "key", "--delay", "50", *keys], env=env, check=True, timeout=RUN_SECONDS)
+    return ""
+
+
+def run_headless(scenario, builds, keep=False):
+    started = time.monotonic()
+    outcome = Outcome("headless")
+    root = pathlib.Path(tempfile.mkdtemp(prefix=f"zuv-host-{scenario.name}-"))
+    work, dumps = root / "work", root / "dumps"
+    work.mkdir()
+    dumps.mkdir()
+    try:
+        program = builds.headless(scenario.program)
+        if not program.exists():
+            outcome.problem = f"{program} is missing (make host builds it)"
+            return outcome
+        lay_out_files(work, scenario)
+        for name in scenario.read_only:
+            make_read_only(work / name, immutable=False)
+        keys = root / "keys.bin"
+        keys.write_bytes(compile_keys(scenario.keys))
+        command = [str(program), "--keys", str(keys), "--dumps", str(dumps),
+                   "--ticks", "%d:%d" % HEADLESS_TICKS]
+        if scenario.driver is not None:
+            block = root / "block.bin"
+            block.write_bytes(headless_block(scenario.driver, scenario.driver_age))
+            command += ["--driver", str(block)]
+        command += ["--", *scenario.words]
+        try:
+            run = subprocess.run(command, cwd=work, capture_output=True, timeout=RUN_SECONDS,
+                                 stdin=subprocess.DEVNULL)
+            outcome.exit_code = run.returncode if run.returncode >= 0 else None
+            outcome.stdout = run.stdout
+            if run.returncode < 0:
+                outcome.problem = f"killed by signal {-run.returncode}: {run.stderr.decode(errors='replace')}"
+        except subprocess.TimeoutExpired:
+            outcome.problem = f"did not end within {RUN_SECONDS} s"
+        outcome.dumps = read_dumps(dumps)
+        outcome.files = files_in(work)
+        return outcome
+    finally:
+        outcome.seconds = time.monotonic() - started
+        finish(root, work, scenario, keep)
+
+
+def check_dump_sizes(outcome):
+    for number, dump in enumerate(outcome.dumps, 1):
+        if len(dump) != screens.DUMP_BYTES:
+            return f"{outcome.side} DUMP{number:03}.BIN has {len(dump)} bytes"
+    return ""

@@ -1,0 +1,344 @@
+"""The scenarios that both builds run: the files a run starts with, its key
+script (tests/scenarios/*.keys), its command-line words, the driver block, and
+what its screens, exit code, standard output and files must show."""
+
+import dataclasses
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+DEFAULT_LAYOUT = (ROOT / "layouts" / "ZUV.KBD").read_bytes()
+EXHAUSTED = 250
+
+
+@dataclasses.dataclass
+class Scenario:
+    name: str
+    program: str                    # ZUVKBD or ZUVSTAT
+    keys: str                       # a script in tests/scenarios
+    check: object                   # check(expect): what the run must show
+    words: tuple = ()
+    files: dict = dataclasses.field(default_factory=dict)
+    read_only: tuple = ()
+    driver: object = None           # the statistics block, or None: no driver
+    driver_age: int = 0             # ticks since counting began
+    typed_keys: tuple = ()          # real key presses (xdotool names): DOS only
+
+    @property
+    def on_both(self):
+        return not self.typed_keys
+
+
+# ---------------------------------------------------------------- the editor
+TITLE = "ZUV 3.1 Keyboard Editor"
+TITLE_LINE = TITLE + " " * 13 + "(C) 2026 The ZUV Utilities Makers"
+HINT = "        \x1b,\x1a,\x19,\x18 - Перемещение  ENTER - Редактировать  ESC - Выход"
+KEYBOARD = [
+    "┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐",
+    "│ ` │ 1 │ 2 │ 3 │ 4 │ 5 │ 6 │ 7 │ 8 │ 9 │ 0 │ - │ = │",
+    "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘",
+    "  │ q │ w │ e │ r │ t │ y │ u │ i │ o │ p │ [ │ ] │  ",
+    "  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘  ",
+    "    │ a │ s │ d │ f │ g │ h │ j │ k │ l │ ; │ ' │    ",
+    "    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┐  ",
+    "      │ z │ x │ c │ v │ b │ n │ m │ , │ . │ / │ \\ │  ",
+    "      └───┴───┴───┴───┴───┴───┴───┴───┴───┴───┴───┘  ",
+]
+KEYBOARD_TOP, KEYBOARD_LEFT = 3, 13
+PANEL = [
+    "┌─────────────────────┬────────────────┬─────────────────┬───────────┐",
+    "│       Режим         │ нижний регистр │ верхний регистр │ Caps Lock │",
+    "├─────────────────────┼────────────────┼─────────────────┼───────────┤",
+    "│     нормальный      │                │                 │           │",
+    "├─────────────────────┼────────────────┼─────────────────┼───────────┤",
+    "│   русские буквы     │                │                 │           │",
+    "├─────────────────────┼────────────────┼─────────────────┼───────────┘",
+    "│  рисование рамок    │                │                 │",
+    "└─────────────────────┴────────────────┴─────────────────┘",
+]
+PANEL_TOP, PANEL_LEFT = 13, 5
+KEY_CAPS = ["`1234567890-=", "qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./\\"]
+# Panel items: (row, column, record byte); the switches are bits of byte +8.
+PANEL_ITEMS = [(16, 34, 2), (16, 52, 3), (16, 63, 0x01), (18, 34, 4), (18, 52, 5), (18, 63, 0x02),
+               (20, 34, 6), (20, 52, 7)]
+SWITCH_ITEMS = (3, 6)
+SWITCH_ON, SWITCH_OFF = "учитывать", "не учит. "
+MAIN, KEYS, PANEL_ATTR, CHOSEN, BAR = 0x1F, 0x1B, 0x1E, 0x70, 0x70
+
+
+def record_offset(layout, cap):
+    for offset in range(9, 479, 10):
+        if layout[offset] == ord(cap):
+            return offset
+    raise KeyError(cap)
+
+
+def with_record(layout, cap, **bytes_at):
+    """The layout with bytes of cap's record changed: plus2=0x81 sets +2."""
+    image = bytearray(layout)
+    offset = record_offset(layout, cap)
+    for name, value in bytes_at.items():
+        image[offset + int(name[4:])] = value
+    return bytes(image)
+
+
+def key_place(cap):
+    """(screen row, first column) of a key's three cells."""
+    for row, caps in enumerate(KEY_CAPS, 1):
+        if cap in caps:
+            return 2 * row + 2, 4 * (caps.index(cap) + 1) + 2 * row + 8
+    raise KeyError(cap)
+
+
+def check_editor_frame(e, screen, number):
+    e.text(screen, number, 0, 0, " " * 6 + TITLE_LINE + " " * 5, BAR)
+    e.text(screen, number, 24, 0, " " * 7 + HINT + " " * 8, BAR)
+    e.text(screen, number, 1, 0, "╔" + "═" * 78 + "╗", MAIN)
+    e.text(screen, number, 23, 0, "╚" + "═" * 78 + "╝", MAIN)
+    for row in range(2, 23):
+        e.text(screen, number, row, 0, "║", MAIN)
+        e.text(screen, number, row, 79, "║", MAIN)
+    e.cursor(screen, number, 25, 0)
+
+
+def check_keyboard(e, screen, number, highlighted=None):
+    """The on-screen keyboard in 1Bh, with the highlighted key's three cells
+    in 70h (none while the panel or a window has the keys)."""
+    key_row, key_column = key_place(highlighted) if highlighted else (None, None)
+    for i, text in enumerate(KEYBOARD):
+        row = KEYBOARD_TOP + i
+        attrs = [CHOSEN if row == key_row and 0 <= KEYBOARD_LEFT + j - key_column < 3 else KEYS
+                 for j in range(len(text))]
+        e.text(screen, number, row, KEYBOARD_LEFT, text, attrs)
+
+
+def check_panel(e, screen, number, layout, cap, selected=None):
+    """The panel table in 1Eh, its items showing cap's record in 1Bh, the
+    selected item (if any) in 70h."""
+    offset = record_offset(layout, cap)
+    items = {}
+    for item, (row, column, field) in enumerate(PANEL_ITEMS, 1):
+        if item in SWITCH_ITEMS:
+            text = SWITCH_ON if layout[offset + 8] & field else SWITCH_OFF
+        else:
+            text = bytes([layout[offset + field]]).decode("cp866")
+        items[(row, column)] = (" " + text + " ", CHOSEN if item == selected else KEYS)
+    for i, text in enumerate(PANEL):
+        row = PANEL_TOP + i
+        column = PANEL_LEFT
+        # The table's own cells, around the items on its row.
+        for (item_row, item_column), (item_text, attr) in sorted(items.items()):
+            if item_row == row:
+                e.text(screen, number, row, column, text[column - PANEL_LEFT:item_column - PANEL_LEFT],
+                       PANEL_ATTR)
+                e.text(screen, number, row, item_column, item_text, attr)
+                column = item_column + len(item_text)
+        e.text(screen, number, row, column, text[column - PANEL_LEFT:], PANEL_ATTR)
+
+
+def check_editor(e, screen, number, layout, cap, selected=None):
+    """The whole editor screen on cap's key: on the grid, or in the panel
+    with an item selected."""
+    check_editor_frame(e, screen, number)
+    check_keyboard(e, screen, number, None if selected else cap)
+    check_panel(e, screen, number, layout, cap, selected)
+
+
+PICKER, EVEN_CODE, ODD_CODE, CURRENT_CODE = 0x30, 0x3E, 0x3F, 0x5F
+PICKER_HINT = " \x1b,\x1a,\x19,\x18 - Перемещение  ENTER - Выбрать  ESC - Отмена "
+
+
+def code_place(code):
+    return 2 * (code // 32) + 3, 2 * (code % 32) + 7
+
+
+def shadow_attr(attr):
+    return attr & 0x07 if attr >= 0x08 else 0x00
+
+
+def check_picker(e, screen, number, current):
+    """The picker window over the editor, all 256 codes, current highlighted."""
+    e.text(screen, number, 1, 5, "╔" + "═" * 25 + " Выберите символ " + "═" * 25 + "╗", PICKER)
+    e.text(screen, number, 19, 5, "╚" + "═" * 7 + PICKER_HINT + "═" * 6 + "╝", PICKER)
+    for row in range(2, 19):
+        e.text(screen, number, row, 5, "║", PICKER)
+        e.text(screen, number, row, 73, "║", PICKER)
+    current_row, current_column = code_place(current)
+    for code in range(256):
+        row, column = code_place(code)
+        attr = CURRENT_CODE if code == current else EVEN_CODE + code % 2
+        e.text(screen, number, row, column + 1, bytes([code]).decode("cp866"), attr)
+    e.attrs(screen, number, current_row, current_column, 3, CURRENT_CODE)
+    # The shadow falls on the main window on the right.
+    e.attrs(screen, number, 2, 74, 2, shadow_attr(MAIN))
+
+
+PROMPT, PROMPT_TITLE, PROMPT_TEXT, ANSWER, ANSWER_CHOSEN = 0x3E, 0x3F, 0x30, 0x3B, 0x5B
+
+
+def check_save_prompt(e, screen, number, chosen):
+    e.text(screen, number, 10, 20, "┌" + "─" * 6, PROMPT)
+    e.text(screen, number, 10, 27, "  Файл ZUV.KBD был изменен  ", PROMPT_TITLE)
+    e.text(screen, number, 10, 55, "─────┐", PROMPT)
+    e.text(screen, number, 14, 20, "└" + "─" * 39 + "┘", PROMPT)
+    e.text(screen, number, 12, 22, "Сохранить?", PROMPT_TEXT)
+    e.text(screen, number, 12, 37, " Да ", ANSWER_CHOSEN if chosen == 1 else ANSWER)
+    e.text(screen, number, 12, 46, " Нет ", ANSWER_CHOSEN if chosen == 2 else ANSWER)
+    e.attrs(screen, number, 15, 22, 39, shadow_attr(PANEL_ATTR))
+
+
+BOX, BOX_TEXT = 0x4F, 0x4E
+
+
+def check_message_box(e, screen, number, text):
+    """A start-up message box over the first screen (blank in 07h, cursor at
+    the top left), which must show all around it."""
+    width = max(len(text) + 3, len(TITLE) + 7)
+    left = (80 - width) // 2
+    right = left + width
+    title_at = left + (width - len(TITLE)) // 2
+    e.text(screen, number, 8, left, "┌" + "─" * (title_at - left - 1), BOX)
+    e.text(screen, number, 8, title_at, f" {TITLE} ", BOX_TEXT)
+    e.text(screen, number, 8, title_at + len(TITLE) + 2, "─" * (right - title_at - len(TITLE) - 2) + "╖", BOX)
+    for row in (9, 11):
+        e.text(screen, number, row, left, "│" + " " * (width - 1) + "║", BOX)
+    e.text(screen, number, 10, left, "│ ", BOX)
+    e.text(screen, number, 10, left + 2, text, BOX_TEXT)
+    e.text(screen, number, 10, left + 2 + len(text), " " * (width - len(text) - 2) + "║", BOX)
+    e.text(screen, number, 12, left, "╘" + "═" * (width - 1) + "╝", BOX)
+    shadow = {(row, column) for row in range(9, 14) for column in (right + 1, right + 2)}
+    shadow |= {(13, column) for column in range(left + 2, right + 1)}
+    for row, column in sorted(shadow):
+        e.text(screen, number, row, column, " ", shadow_attr(0x07))
+    box = {(row, column) for row in range(8, 13) for column in range(left, right + 1)}
+    e.blank(screen, number, [(row, column) for row in range(25) for column in range(80)
+                             if (row, column) not in box | shadow])
+    e.cursor(screen, number, 0, 0)
+
+
+def not_found_text(name):
+    return f'Файл "{name}" не найден'
+
+
+# Each check receives an Expect for one run.
+
+def startup(e):
+    e.exit_code(EXHAUSTED)
+    e.stdout(b"")
+    shown = e.screens(1)
+    if shown:
+        check_editor(e, shown[0], 1, DEFAULT_LAYOUT, "`")
+    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+
+
+def grid_walk(e):
+    e.exit_code(0)
+    shown = e.screens(4)
+    if shown:
+        for number, cap in enumerate("==]-", 1):
+            check_keyboard(e, shown[number - 1], number, cap)
+            check_panel(e, shown[number - 1], number, DEFAULT_LAYOUT, cap)
+    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+
+
+PICKED_BY_ARROWS = 0x60 + 1 + 32
+
+
+def pick_arrows(e):
+    e.exit_code(0)
+    e.stdout(b"")
+    changed = with_record(DEFAULT_LAYOUT, "`", plus2=PICKED_BY_ARROWS)
+    shown = e.screens(4)
+    if shown:
+        check_picker(e, shown[0], 1, ord("`"))
+        check_picker(e, shown[1], 2, PICKED_BY_ARROWS)
+        check_editor(e, shown[2], 3, changed, "`", selected=1)
+        check_save_prompt(e, shown[3], 4, chosen=1)
+    e.files({"ZUV.KBD": changed})
+
+
+def pick_typed(e):
+    e.exit_code(0)
+    typed = "ж".encode("cp866")[0]
+    shown = e.screens(4)
+    if shown:
+        check_picker(e, shown[0], 1, typed)
+        check_panel(e, shown[1], 2, with_record(DEFAULT_LAYOUT, "`", plus3=typed), "`", selected=2)
+        check_save_prompt(e, shown[2], 3, chosen=1)
+        check_save_prompt(e, shown[3], 4, chosen=2)
+    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+
+
+def caps_switches(e):
+    e.exit_code(0)
+    flags = DEFAULT_LAYOUT[record_offset(DEFAULT_LAYOUT, "`") + 8]
+    normal_flipped = with_record(DEFAULT_LAYOUT, "`", plus8=flags ^ 0x01)
+    both_flipped = with_record(DEFAULT_LAYOUT, "`", plus8=flags ^ 0x03)
+    shown = e.screens(3)
+    if shown:
+        check_panel(e, shown[0], 1, normal_flipped, "`", selected=3)
+        check_panel(e, shown[1], 2, both_flipped, "`", selected=6)
+        check_save_prompt(e, shown[2], 3, chosen=1)
+    e.files({"ZUV.KBD": both_flipped})
+
+
+def save_esc(e):
+    e.exit_code(0)
+    shown = e.screens(1)
+    if shown:
+        check_save_prompt(e, shown[0], 1, chosen=1)
+    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+
+
+def message_box(text, files):
+    def check(e):
+        e.exit_code(0)
+        e.stdout(b"")
+        shown = e.screens(1)
+        if shown:
+            check_message_box(e, shown[0], 1, text)
+        e.files(files)
+    return check
+
+
+BAD_SIGNATURE = b"zuvkbd" + DEFAULT_LAYOUT[6:]
+SHORT_LAYOUT = DEFAULT_LAYOUT[:478]
+
+
+def bad_signature(e):
+    e.exit_code(0)
+    e.stdout(b"Bad File Format\r\n")
+    e.screens(0)
+    e.files({"ZUV.KBD": BAD_SIGNATURE})
+
+
+def short_file(e):
+    e.exit_code(100)
+    e.stdout_matches(rb"Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
+    e.screens(0)
+    e.files({"ZUV.KBD": SHORT_LAYOUT})
+
+
+def editor(name, keys, check, **options):
+    options.setdefault("files", {"ZUV.KBD": DEFAULT_LAYOUT})
+    return Scenario(name=name, program="ZUVKBD", keys=keys, check=check, **options)
+
+
+SCENARIOS = [
+    editor("zuvkbd-startup", "zuvkbd-startup.keys", startup),
+    editor("zuvkbd-grid-walk", "zuvkbd-grid-walk.keys", grid_walk),
+    editor("zuvkbd-pick-arrows", "zuvkbd-pick-arrows.keys", pick_arrows),
+    editor("zuvkbd-pick-typed", "zuvkbd-pick-typed.keys", pick_typed),
+    editor("zuvkbd-caps-switches", "zuvkbd-caps-switches.keys", caps_switches),
+    editor("zuvkbd-save-esc", "zuvkbd-save-esc.keys", save_esc),
+    editor("zuvkbd-usage", "zuvkbd-message-box.keys",
+           message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
+           words=("ZUV.KBD", "OTHER.KBD")),
+    editor("zuvkbd-not-found", "zuvkbd-message-box.keys",
+           message_box(not_found_text("NOFILE.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), words=("NOFILE.KBD",)),
+    editor("zuvkbd-read-only", "zuvkbd-message-box.keys",
+           message_box(not_found_text("ZUV.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), read_only=("ZUV.KBD",)),
+    editor("zuvkbd-bad-signature", "zuvkbd-no-screen.keys", bad_signature, files={"ZUV.KBD": BAD_SIGNATURE}),
+    editor("zuvkbd-short-file", "zuvkbd-no-screen.keys", short_file, files={"ZUV.KBD": SHORT_LAYOUT}),
+]
+
+BY_NAME = {scenario.name: scenario for scenario in SCENARIOS}
