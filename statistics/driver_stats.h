@@ -41,7 +41,8 @@ void RankTallies();
 enum : int32_t {
     kTicksPerMinute = 1092,
     kTicksPerHighStep = 60 * kTicksPerMinute,
-    // The BIOS count wraps to 0 at 1800B0h.
+    // The BIOS count wraps to 0 after 1800B0h ticks, counted here as 18h
+    // steps of the byte above the low word and B0h ticks.
     kTicksPerDay = 0x18 * kTicksPerHighStep + 0xB0,
 };
 
