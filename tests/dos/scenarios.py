@@ -215,6 +215,10 @@ def check_message_box(e, screen, number, text):
     e.cursor(screen, number, 0, 0)
 
 
+def cp866_bytes(text):
+    return text.encode("cp866")
+
+
 def not_found_text(name):
     return f'Файл "{name}" не найден'
 
@@ -318,6 +322,115 @@ def short_file(e):
     e.files({"ZUV.KBD": SHORT_LAYOUT})
 
 
+# ---------------------------------------------------------------- the statistics
+BANNER = "ZUV 3.05 Statistics  ■  (C) 2026 The ZUV Utilities Makers"
+GREETING = b"\r\n" + cp866_bytes(BANNER) + b"\n\r\n"
+KEY_NAMES = [
+    "Esc", "1 !", "2 @", "3 #", "4 $", "5 %", "6 ^", "7 &", "8 *", "9 (", "0 )", "- _", "+ =",
+    "BackSpace", "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[ {", "] }", "Enter", "Ctrl",
+    "A", "S", "D", "F", "G", "H", "J", "K", "L", "; :", "\" '", "` ~", "Shift (L)", "\\ |",
+    "Z", "X", "C", "V", "B", "N", "M", ", <", ". >", "/ ?", "Shift (R)", "PrintScrn", "Alt", "Space",
+    "CapsLock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "NumLock", "ScrollLock",
+    "Home [7]", "\x18    [8]", "PgUp [9]", "K -", "\x11─   [4]", "     [5]", "─\x10   [6]", "K +",
+    "End  [1]", "\x19    [2]", "PgDn [3]", "Ins  [0]", "Del  [.]", "SysReq", "", "\\ | (L)", "F11", "F12",
+]
+TICKS_PER_MINUTE = 1092
+MARGIN = " " * 29
+VIEW, VIEW_BAR = 0x1B, 0x30
+VIEW_HINT = " \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход"
+VIEW_ROWS = 24
+RATE_ROW = 4
+
+
+def stats_block(counts):
+    """A driver block with these presses by scan code; the start ticks are
+    set by the run (the driver's age)."""
+    block = bytearray(256)
+    for scan, count in counts.items():
+        block[2 * scan + 3] = count
+    return bytes(block)
+
+
+def centred(text):
+    return " " * ((80 - len(text)) // 2) + text
+
+
+def report_lines(counts, age):
+    """The report of a block aged age ticks, as text lines."""
+    total = sum(counts.values())
+    rate = int(total / (age / TICKS_PER_MINUTE))
+    ranked = sorted((scan for scan in range(1, 89) if counts.get(scan)), key=lambda scan: -counts[scan])
+    lines = [centred(BANNER), "", centred(f"Всего нажато клавиш: {total}"), "",
+             centred(f"Средняя интенсивность нажатий: {rate} в мин."), "",
+             MARGIN + "╔════════════╦═══════╗"]
+    for i, scan in enumerate(ranked):
+        if i:
+            lines.append(MARGIN + "╟────────────╫───────╢")
+        lines.append(f"{MARGIN}║ {KEY_NAMES[scan - 1]:<11}║ {counts[scan]:5} ║")
+    lines.append(MARGIN + "╚════════════╩═══════╝")
+    return lines
+
+
+def check_viewer(e, screen, number, lines, top):
+    """Rows 0-23 show the lines from line top (counted from 1) on, in 1Bh;
+    the hint bar on row 24."""
+    for row in range(VIEW_ROWS):
+        index = top - 1 + row
+        text = lines[index] if index < len(lines) else ""
+        e.text(screen, number, row, 0, text.ljust(80), VIEW)
+    e.text(screen, number, 24, 0, " " * 18 + VIEW_HINT + " " * 18, VIEW_BAR)
+    e.cursor(screen, number, 25, 0)
+
+
+def viewer_run(counts, age, tops):
+    """A run that shows the report at these top lines, then ends on Esc."""
+    def check(e):
+        e.exit_code(0)
+        e.stdout(GREETING)
+        shown = e.screens(len(tops))
+        if shown:
+            lines = report_lines(counts, age)
+            for number, top in enumerate(tops, 1):
+                check_viewer(e, shown[number - 1], number, lines, top)
+        e.files({})
+    return check
+
+
+def no_driver(e):
+    e.exit_code(0)
+    e.stdout(GREETING + b"ZUV not loaded\r\n")
+    e.screens(0)
+    e.files({})
+
+
+TEN_MINUTES = 10 * TICKS_PER_MINUTE
+TWO_KEYS = {57: 7, 2: 5}
+# Every key counted, a total whose rate over 30 minutes lies half-way between
+# two whole numbers, so the second or two that DOSBox takes cannot move it.
+ALL_KEYS = {scan: 1 + scan * 37 % 67 for scan in range(1, 89)}
+ALL_KEYS[1] += (15 - sum(ALL_KEYS.values())) % 30
+THIRTY_MINUTES = 30 * TICKS_PER_MINUTE
+ALL_KEYS_TOPS = [1, 24, 47, 160, 137, 138, 137, 1]
+TYPED_KEYS = {30: 2, 28: 1, 48: 1, 57: 1}
+
+
+def typed_check(e):
+    """The counts of the keys typed on the real keyboard: a a b Space Enter."""
+    e.exit_code(0)
+    e.stdout(GREETING)
+    shown = e.screens(1)
+    if shown:
+        lines = report_lines(TYPED_KEYS, TEN_MINUTES)
+        # The rate depends on how long the typing took.
+        for row in [row for row in range(len(lines)) if row != RATE_ROW]:
+            e.text(shown[0], 1, row, 0, lines[row].ljust(80), VIEW)
+    e.files({})
+
+
+def statistics(name, keys, check, **options):
+    return Scenario(name=name, program="ZUVSTAT", keys=keys, check=check, **options)
+
+
 def editor(name, keys, check, **options):
     options.setdefault("files", {"ZUV.KBD": DEFAULT_LAYOUT})
     return Scenario(name=name, program="ZUVKBD", keys=keys, check=check, **options)
@@ -339,6 +452,20 @@ SCENARIOS = [
            message_box(not_found_text("ZUV.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), read_only=("ZUV.KBD",)),
     editor("zuvkbd-bad-signature", "zuvkbd-no-screen.keys", bad_signature, files={"ZUV.KBD": BAD_SIGNATURE}),
     editor("zuvkbd-short-file", "zuvkbd-no-screen.keys", short_file, files={"ZUV.KBD": SHORT_LAYOUT}),
+    statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver),
+    statistics("zuvstat-nothing-counted", "zuvstat-one-look.keys", viewer_run({}, TEN_MINUTES, [1]),
+               driver=stats_block({}), driver_age=TEN_MINUTES),
+    statistics("zuvstat-two-keys", "zuvstat-one-look.keys", viewer_run(TWO_KEYS, TEN_MINUTES, [1]),
+               driver=stats_block(TWO_KEYS), driver_age=TEN_MINUTES),
+    statistics("zuvstat-all-keys", "zuvstat-paging.keys", viewer_run(ALL_KEYS, THIRTY_MINUTES, ALL_KEYS_TOPS),
+               driver=stats_block(ALL_KEYS), driver_age=THIRTY_MINUTES),
+    # An old report in the folder is replaced, shown, and gone after Esc.
+    statistics("zuvstat-report-gone", "zuvstat-one-look.keys", viewer_run(TWO_KEYS, TEN_MINUTES, [1]),
+               driver=stats_block(TWO_KEYS), driver_age=TEN_MINUTES,
+               files={"zuvstat.prn": b"an old report\r\n" * 300}),
+    statistics("zuvstat-typed-keys", "zuvstat-one-look.keys", typed_check,
+               driver=stats_block({}), driver_age=TEN_MINUTES,
+               typed_keys=("a", "a", "b", "space", "Return")),
 ]
 
 BY_NAME = {scenario.name: scenario for scenario in SCENARIOS}
