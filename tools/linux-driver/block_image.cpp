@@ -1,0 +1,36 @@
+#include "block_image.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+void SetStartTicks(uint8_t* block, uint32_t ticks)
+{
+    block[0] = static_cast<uint8_t>(ticks);
+    block[1] = static_cast<uint8_t>(ticks >> 8);
+    block[2] = static_cast<uint8_t>(ticks >> 16);
+}
+
+bool LoadBlockImage(const char* path, uint8_t* block, std::string* problem)
+{
+    memset(block, 0, kBlockImageBytes);
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) {
+        *problem = std::string(path) + ": " + strerror(errno);
+        return false;
+    }
+    // A short image is fine: the counters it leaves out are zero.
+    bool failed = fread(block, 1, kBlockImageBytes, file) < kBlockImageBytes && ferror(file) != 0;
+    bool tooLong = !failed && fgetc(file) != EOF;
+    fclose(file);
+    if (failed) {
+        *problem = std::string(path) + ": cannot be read";
+    } else if (tooLong) {
+        *problem = std::string(path) + ": longer than a block (" + std::to_string(kBlockImageBytes) + " bytes)";
+    }
+    if (failed || tooLong) {
+        memset(block, 0, kBlockImageBytes);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,87 @@
+#include "event_loop.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <linux/input.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "key_counting.h"
+
+namespace {
+
+const size_t kEventsPerRead = 64;
+
+int64_t MonotonicMilliseconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads what the device has; false when it has ended or failed.
+bool ReadKeyEvents(const KeyDevice& device, uint8_t* block)
+{
+    struct input_event events[kEventsPerRead];
+    ssize_t length = read(device.fd, events, sizeof(events));
+    if (length < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    if (length < 0) {
+        fprintf(stderr, "zuvdrv: %s: %s; no more events from it\n", device.path.c_str(), strerror(errno));
+        return false;
+    }
+    if (length == 0) {
+        fprintf(stderr, "zuvdrv: %s: no more events\n", device.path.c_str());
+        return false;
+    }
+    // An event device hands out whole events only.
+    size_t count = static_cast<size_t>(length) / sizeof(events[0]);
+    for (size_t i = 0; i < count; ++i) CountKeyEvent(block, events[i].type, events[i].code, events[i].value);
+    return true;
+}
+
+}  // namespace
+
+int OpenStopSignals()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
+    return signalfd(-1, &stops, SFD_CLOEXEC);
+}
+
+void RunUntilStopped(int stopSignals, std::vector<KeyDevice>* devices, uint8_t* block, bool hold,
+                     uint32_t holdSeconds)
+{
+    int64_t end = MonotonicMilliseconds() + static_cast<int64_t>(holdSeconds) * 1000;
+    // A closed device stays in the list with fd -1, which poll passes over.
+    std::vector<struct pollfd> waits(1 + devices->size());
+    waits[0] = {stopSignals, POLLIN, 0};
+    for (;;) {
+        for (size_t i = 0; i < devices->size(); ++i) waits[1 + i] = {(*devices)[i].fd, POLLIN, 0};
+        int timeout = -1;
+        if (hold) {
+            int64_t left = end - MonotonicMilliseconds();
+            if (left <= 0) return;
+            timeout = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+        }
+        int ready = poll(waits.data(), waits.size(), timeout);
+        if (ready < 0 && errno != EINTR) {
+            perror("zuvdrv: poll");
+            return;
+        }
+        if (ready <= 0) continue;
+        if (waits[0].revents != 0) return;
+        for (size_t i = 0; i < devices->size(); ++i) {
+            if (waits[1 + i].revents == 0) continue;
+            if (!ReadKeyEvents((*devices)[i], block)) CloseKeyDevice(&(*devices)[i]);
+        }
+    }
+}
