@@ -205,7 +205,7 @@ def run_dos(scenario, builds, keep=False, display=None):
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             if scenario.typed_keys:
-                problem = type_keys(io / "READY.TXT", scenario.typed_keys, display)
+                problem = type_keys(io / "READY.TXT", scenario.typed_keys, display, dosbox)
                 if problem:
                     outcome.problem = problem
             dosbox.wait()
@@ -234,11 +234,13 @@ def finish(root, work, scenario, keep):
     shutil.rmtree(root, ignore_errors=True)
 
 
-def type_keys(ready, keys, display):
+def type_keys(ready, keys, display, dosbox):
     """Waits until the batch file is ready, then types keys into the focused
     DOSBox window with xdotool."""
     deadline = time.monotonic() + RUN_SECONDS / 2
     while not ready.exists():
+        if dosbox.poll() is not None:
+            return "DOSBox ended before the keys were typed (see its log with --keep)"
         if time.monotonic() > deadline:
             return "the batch file never got ready for the typed keys"
         time.sleep(0.05)
