@@ -6,6 +6,10 @@ import screens
 from screens import Screen, cp866, glyph
 
 
+def glyphs(codes):
+    return "".join(glyph(code) for code in codes)
+
+
 def show_bytes(data, limit=120):
     text = repr(data[:limit])
     return text + (f" ... ({len(data)} bytes)" if len(data) > limit else "")
@@ -63,8 +67,7 @@ class Expect:
         want = cp866(text)
         got = screen.chars(row, column, len(want))
         if got != want:
-            shown = "".join(glyph(code) for code in got)
-            self.fail(f"dump {number} ({row},{column}): {shown!r}, expected {text!r}")
+            self.fail(f"dump {number} ({row},{column}): {glyphs(got)!r}, expected {glyphs(want)!r}")
         if attr is not None:
             self.attrs(screen, number, row, column, len(want), attr)
 

@@ -116,7 +116,9 @@ def make_read_only(path, immutable):
     if immutable:
         # Root may write any file, and so may DOSBox run by root; an immutable
         # file stays read-only even then.
-        subprocess.run(["chattr", "+i", str(path)], check=True, capture_output=True)
+        result = subprocess.run(["chattr", "+i", str(path)], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise OSError(f"cannot make {path.name} immutable for DOSBox run by root: {result.stderr.strip()}")
 
 
 def release(folder, names):
@@ -150,6 +152,37 @@ def errorlevel_ladder(target):
     lines += [f"IF ERRORLEVEL {n} SET RC={n}" for n in range(1, 256)]
     lines.append(f"ECHO %RC%> {target}")
     return lines
+
+
+def run_dos_commands(commands, builds):
+    """Runs tool commands one after the other in one DOSBox; for each, its
+    exit code and what it wrote to standard output. None: the run failed."""
+    root = pathlib.Path(tempfile.mkdtemp(prefix="zuv-dos-tools-"))
+    work, programs, io = root / "c", root / "bin", root / "io"
+    for folder in (work, programs, io):
+        folder.mkdir()
+    try:
+        for tool in ("KEYFEED", "ZUVDRV", "KEYWAIT"):
+            shutil.copy(builds.tools / f"{tool}.COM", programs)
+        lines = ["@ECHO OFF", "C:"]
+        for number, command in enumerate(commands, 1):
+            lines.append(f"D:\\{command} > E:\\OUT{number}.TXT")
+            lines += errorlevel_ladder(f"E:\\RC{number}.TXT")
+        (io / "RUN.BAT").write_bytes(("\r\n".join(lines) + "\r\n").encode("ascii"))
+        config = root / "dosbox.conf"
+        config.write_text(DOSBOX_CONFIG.format(work=work, programs=programs, io=io))
+        env = dict(os.environ, HOME=str(root), SDL_VIDEODRIVER="dummy")
+        subprocess.run(["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"],
+                       env=env, capture_output=True, stdin=subprocess.DEVNULL)
+        results = []
+        for number in range(1, len(commands) + 1):
+            rc, out = io / f"RC{number}.TXT", io / f"OUT{number}.TXT"
+            if not rc.exists():
+                return None
+            results.append((int(rc.read_text().strip()), out.read_bytes() if out.exists() else b""))
+        return results
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
 
 
 def dos_batch(scenario):
@@ -214,9 +247,11 @@ def run_dos(scenario, builds, keep=False, display=None):
             outcome.exit_code = int(rc.read_text().strip())
         elif not outcome.problem:
             outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
-        feeder = io / "FEEDER.TXT"
-        if not outcome.problem and b"loaded" not in (feeder.read_bytes() if feeder.exists() else b""):
-            outcome.problem = "KEYFEED did not load the script"
+        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
+                                   ("ZUVDRV", "DRIVER.TXT", scenario.driver is not None)):
+            said = (io / report).read_bytes() if (io / report).exists() else b""
+            if used and not outcome.problem and b"loaded" not in said:
+                outcome.problem = f"{tool} did not load: {said!r}"
         outcome.stdout = (io / "OUT.TXT").read_bytes() if (io / "OUT.TXT").exists() else b""
         outcome.dumps = read_dumps(io)
         outcome.files = files_in(work)

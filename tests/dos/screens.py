@@ -57,12 +57,13 @@ def differing_cells(left, right):
                (right.char(row, column), right.attr(row, column))]
 
 
-def side_by_side(left, right, left_name, right_name, limit=20):
-    """Both screens as text, each differing cell marked under its row: '^' a
-    character, 'a' only the attribute; then the first differing cells."""
+def side_by_side(left, right, left_name, right_name, whole=True, limit=20):
+    """Both screens as text (when whole), each differing cell marked under its
+    row: '^' a character, 'a' only the attribute; then the first differing
+    cells."""
     cells = differing_cells(left, right)
-    lines = [f"     {left_name:<{COLUMNS}}   {right_name}"]
-    for row in range(ROWS):
+    lines = [f"     {left_name:<{COLUMNS}}   {right_name}"] if whole else []
+    for row in range(ROWS if whole else 0):
         lines.append(f"{row:2}  |{left.text(row)}| |{right.text(row)}|")
         marks = [" "] * COLUMNS
         for cell_row, column in cells:
