@@ -154,19 +154,25 @@ def errorlevel_ladder(target):
     return lines
 
 
-def run_dos_commands(commands, builds):
-    """Runs tool commands one after the other in one DOSBox; for each, its
-    exit code and what it wrote to standard output. None: the run failed."""
+TOOLS = ("KEYFEED", "ZUVDRV", "KEYWAIT", "KEYPROBE")
+
+
+def run_dos_commands(commands, builds, io_files):
+    """Runs tool commands one after the other in one DOSBox, with io_files
+    on E:. Gives, for each command, its exit code and what it wrote to
+    standard output, then the dumps; None when the run failed."""
     root = pathlib.Path(tempfile.mkdtemp(prefix="zuv-dos-tools-"))
     work, programs, io = root / "c", root / "bin", root / "io"
     for folder in (work, programs, io):
         folder.mkdir()
     try:
-        for tool in ("KEYFEED", "ZUVDRV", "KEYWAIT"):
+        for tool in TOOLS:
             shutil.copy(builds.tools / f"{tool}.COM", programs)
+        for name, data in io_files.items():
+            (io / name).write_bytes(data)
         lines = ["@ECHO OFF", "C:"]
         for number, command in enumerate(commands, 1):
-            lines.append(f"D:\\{command} > E:\\OUT{number}.TXT")
+            lines += ["CLS", f"D:\\{command} > E:\\OUT{number}.TXT"]
             lines += errorlevel_ladder(f"E:\\RC{number}.TXT")
         (io / "RUN.BAT").write_bytes(("\r\n".join(lines) + "\r\n").encode("ascii"))
         config = root / "dosbox.conf"
@@ -180,7 +186,7 @@ def run_dos_commands(commands, builds):
             if not rc.exists():
                 return None
             results.append((int(rc.read_text().strip()), out.read_bytes() if out.exists() else b""))
-        return results
+        return results, read_dumps(io)
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -329,10 +335,3 @@ def run_headless(scenario, builds, keep=False):
     finally:
         outcome.seconds = time.monotonic() - started
         finish(root, work, scenario, keep)
-
-
-def check_dump_sizes(outcome):
-    for number, dump in enumerate(outcome.dumps, 1):
-        if len(dump) != screens.DUMP_BYTES:
-            return f"{outcome.side} DUMP{number:03}.BIN has {len(dump)} bytes"
-    return ""

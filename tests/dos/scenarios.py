@@ -304,6 +304,7 @@ def message_box(text, files):
     return check
 
 
+LONG_NAME = "ABCDEFGHIJ" * 5 + "K.KBD"
 BAD_SIGNATURE = b"zuvkbd" + DEFAULT_LAYOUT[6:]
 SHORT_LAYOUT = DEFAULT_LAYOUT[:478]
 
@@ -448,6 +449,9 @@ SCENARIOS = [
            words=("ZUV.KBD", "OTHER.KBD")),
     editor("zuvkbd-not-found", "zuvkbd-message-box.keys",
            message_box(not_found_text("NOFILE.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), words=("NOFILE.KBD",)),
+    # The longest name whose box and shadow still fit: they end in column 79.
+    editor("zuvkbd-not-found-long-name", "zuvkbd-message-box.keys",
+           message_box(not_found_text(LONG_NAME), {"ZUV.KBD": DEFAULT_LAYOUT}), words=(LONG_NAME,)),
     editor("zuvkbd-read-only", "zuvkbd-message-box.keys",
            message_box(not_found_text("ZUV.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), read_only=("ZUV.KBD",)),
     editor("zuvkbd-bad-signature", "zuvkbd-no-screen.keys", bad_signature, files={"ZUV.KBD": BAD_SIGNATURE}),
@@ -470,7 +474,7 @@ SCENARIOS = [
 
 BY_NAME = {scenario.name: scenario for scenario in SCENARIOS}
 
-# The DOS tools' refusals, run one after the other in one DOSBox:
+# The DOS tools, run one after the other in one DOSBox:
 # (command, exit code, what standard output must contain).
 TOOL_CHECKS = [
     ("ZUVDRV.COM /X", 2, b"Usage: ZUVDRV"),
@@ -479,4 +483,9 @@ TOOL_CHECKS = [
     ("ZUVDRV.COM /A:5", 1, b"already loaded"),
     ("KEYFEED.COM", 1, b"Usage: KEYFEED"),
     ("KEYFEED.COM E:\\NONE.KEY", 1, b"cannot read the script"),
+    ("KEYFEED.COM E:\\PROBE.KEY", 0, b"script loaded"),
+    ("KEYPROBE.COM", EXHAUSTED, b"1E61abcd"),
 ]
+PROBE_KEYS = "keyfeed-probe.keys"
+# The top row at each dump: taken when the dump mark was met, inside DOS.
+PROBE_DUMP_ROWS = ["ab  ", "abc ", "abc "]
