@@ -4,9 +4,13 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* Stack room kept free below the start-up SP; the heap ends there. The
-   deepest call chain of the programs needs well under half of it. */
-__stack_reserve = 0x800;
+/* Stack room kept free below the start-up SP; the heap ends there. Short
+   strings of 256 bytes live on the stack: the deepest call chains take about
+   3.4 KiB by the compiler's frame sizes (3.1 KiB measured in a ZUVSTAT report
+   run, 2.1 KiB in a ZUVKBD save), and the interrupt handlers of the BIOS, DOS
+   and resident programs run on our stack too. 8 KiB is over twice the need
+   and still leaves the heap more than the programs use. */
+__stack_reserve = 0x2000;
 
 /* The least heap the programs need: the text viewer's 16200-byte line
    buffer under a full-screen window's 4000-byte save area, and room. */
