@@ -4,9 +4,19 @@ enable_language(ASM)
 
 option(ZUV_DOS_USAGE_REPORT "DOS programs write ZUVUSAGE.TXT (heap and stack use) when they end" OFF)
 
-# After the toolchain's flags, so that no build type's -O2 wins: the programs
-# must fit one segment.
-add_compile_options(-Os)
+# Code for a 16-bit segment. Given as compile options, after CMAKE_CXX_FLAGS,
+# so that neither flags given on the command line nor a build type's -O2 can
+# take them away: the programs must fit one segment.
+#   -fno-pie: Debian builds PIE by default, which wants a GOT.
+#   --param=min-pagesize=0: fixed low addresses (the command tail at 80h) are
+#     fine here; without it GCC 12 warns about them as out of bounds.
+#   -ffunction-sections -fdata-sections: ld --gc-sections drops what no
+#     program calls.
+add_compile_options(
+    -m16 -march=i386 -Os -fno-pie -fomit-frame-pointer
+    -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
+    --param=min-pagesize=0 -mpreferred-stack-boundary=2
+    -ffunction-sections -fdata-sections)
 
 set(ZUV_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZUV_DOS_LINK_SCRIPT ${ZUV_DOS_DIR}/link.ld)
