@@ -1,18 +1,26 @@
-# After each link: the .COM's size and where its BSS ends, and a stop when a
-# .COM file is larger than DOS can load into one segment.
-#   cmake -DCOM=<file.COM> -DMAP=<file.map> -P report_size.cmake
+# After each link: the .COM's size and how its segment is shared, and a stop
+# when the file is larger than DOS can load as a .COM. (link.ld stops the link
+# when code, data and BSS leave too little room for heap and stack.)
+#   cmake -DCOM=<file.COM> -DMAP=<ld map> -P report_size.cmake
 file(SIZE ${COM} com_bytes)
 get_filename_component(com_name ${COM} NAME)
 
-# DOS loads a .COM of at most 64 KiB less the PSP and a stack word.
+# 64 KiB less the PSP and the word DOS pushes on the stack.
 set(largest_com 65278)
 if(com_bytes GREATER largest_com)
     message(FATAL_ERROR "${com_name} is ${com_bytes} bytes; a .COM holds at most ${largest_com}")
 endif()
 
-file(STRINGS ${MAP} bss_line REGEX "^ +0x[0-9a-f]+ +__bss_end = ")
-string(REGEX MATCH "0x[0-9a-f]+" bss_end "${bss_line}")
-math(EXPR bss_end_value "${bss_end}" OUTPUT_FORMAT DECIMAL)
-math(EXPR heap_and_stack "65534 - ${bss_end_value}")
-message(STATUS "${com_name}: ${com_bytes} bytes; with its BSS it ends at ${bss_end}, "
-               "leaving ${heap_and_stack} bytes for heap and stack")
+function(map_symbol symbol out)
+    file(STRINGS ${MAP} line REGEX "^ +0x[0-9a-f]+ +${symbol} = ")
+    string(REGEX MATCH "0x[0-9a-f]+" value "${line}")
+    math(EXPR value "${value}" OUTPUT_FORMAT DECIMAL)
+    set(${out} ${value} PARENT_SCOPE)
+endfunction()
+map_symbol(__heap_start heap_start)
+map_symbol(__stack_reserve stack_reserve)
+map_symbol(__segment_top segment_top)
+math(EXPR heap_bytes "${segment_top} - ${stack_reserve} - ${heap_start}")
+math(EXPR heap_start_hex "${heap_start}" OUTPUT_FORMAT HEXADECIMAL)
+message(STATUS "${com_name}: ${com_bytes} bytes; code, data and BSS end at ${heap_start_hex}, "
+               "then at most ${heap_bytes} bytes of heap and a ${stack_reserve}-byte stack reserve")
