@@ -13,8 +13,6 @@ import sys
 import tempfile
 import time
 
-import screens
-
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 KEYSCRIPT = ROOT / "tools" / "keyscript"
 SCENARIO_DATA = ROOT / "tests" / "scenarios"
@@ -24,7 +22,6 @@ RUN_SECONDS = 30
 # that the driver ages used here need no borrow from the high byte.
 HEADLESS_TICKS = (36864, 10)
 TICKS_PER_DAY = 0x1800B0
-STATS_BLOCK_BYTES = 256
 
 DOSBOX_CONFIG = """\
 [sdl]
@@ -101,7 +98,7 @@ def headless_block(block, age):
     """The driver block as the headless program gets it: started age ticks
     before the headless clock."""
     low, high = start_ticks(HEADLESS_TICKS, age)
-    image = bytearray(block.ljust(STATS_BLOCK_BYTES, b"\0"))
+    image = bytearray(block)
     image[0:3] = bytes([low & 0xFF, low >> 8, high])
     return bytes(image)
 
@@ -157,29 +154,55 @@ def errorlevel_ladder(target):
 TOOLS = ("KEYFEED", "ZUVDRV", "KEYWAIT", "KEYPROBE")
 
 
+@dataclasses.dataclass
+class DosFolders:
+    """A fresh machine's folders: C: the program's working folder, D: the
+    programs and tools, E: the batch file, the key script and the results."""
+    root: pathlib.Path
+    work: pathlib.Path
+    programs: pathlib.Path
+    io: pathlib.Path
+
+    @staticmethod
+    def make(name, builds):
+        root = pathlib.Path(tempfile.mkdtemp(prefix=f"zuv-dos-{name}-"))
+        folders = DosFolders(root, root / "c", root / "bin", root / "io")
+        for folder in (folders.work, folders.programs, folders.io):
+            folder.mkdir()
+        for tool in TOOLS:
+            shutil.copy(builds.tools / f"{tool}.COM", folders.programs)
+        return folders
+
+    def dosbox(self, batch, display=None):
+        """The command that runs batch (lines) in DOSBox, and its environment:
+        no window, or one on the X display."""
+        (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
+        config = self.root / "dosbox.conf"
+        config.write_text(DOSBOX_CONFIG.format(work=self.work, programs=self.programs, io=self.io))
+        env = dict(os.environ, HOME=str(self.root))
+        if display is None:
+            env["SDL_VIDEODRIVER"] = "dummy"
+        else:
+            env.pop("SDL_VIDEODRIVER", None)
+            env["DISPLAY"] = display
+        return ["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"], env
+
+
 def run_dos_commands(commands, builds, io_files):
     """Runs tool commands one after the other in one DOSBox, with io_files
     on E:. Gives, for each command, its exit code and what it wrote to
     standard output, then the dumps; None when the run failed."""
-    root = pathlib.Path(tempfile.mkdtemp(prefix="zuv-dos-tools-"))
-    work, programs, io = root / "c", root / "bin", root / "io"
-    for folder in (work, programs, io):
-        folder.mkdir()
+    folders = DosFolders.make("tools", builds)
+    io = folders.io
     try:
-        for tool in TOOLS:
-            shutil.copy(builds.tools / f"{tool}.COM", programs)
         for name, data in io_files.items():
             (io / name).write_bytes(data)
         lines = ["@ECHO OFF", "C:"]
         for number, command in enumerate(commands, 1):
             lines += ["CLS", f"D:\\{command} > E:\\OUT{number}.TXT"]
             lines += errorlevel_ladder(f"E:\\RC{number}.TXT")
-        (io / "RUN.BAT").write_bytes(("\r\n".join(lines) + "\r\n").encode("ascii"))
-        config = root / "dosbox.conf"
-        config.write_text(DOSBOX_CONFIG.format(work=work, programs=programs, io=io))
-        env = dict(os.environ, HOME=str(root), SDL_VIDEODRIVER="dummy")
-        subprocess.run(["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"],
-                       env=env, capture_output=True, stdin=subprocess.DEVNULL)
+        command, env = folders.dosbox(lines)
+        subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL)
         results = []
         for number in range(1, len(commands) + 1):
             rc, out = io / f"RC{number}.TXT", io / f"OUT{number}.TXT"
@@ -188,7 +211,7 @@ def run_dos_commands(commands, builds, io_files):
             results.append((int(rc.read_text().strip()), out.read_bytes() if out.exists() else b""))
         return results, read_dumps(io)
     finally:
-        shutil.rmtree(root, ignore_errors=True)
+        shutil.rmtree(folders.root, ignore_errors=True)
 
 
 def dos_batch(scenario):
@@ -204,7 +227,7 @@ def dos_batch(scenario):
     lines += ["C:", "CD \\", "CLS"]
     lines.append(" ".join([f"D:\\{scenario.program}.COM", *scenario.words, "> E:\\OUT.TXT"]))
     lines += errorlevel_ladder("E:\\RC.TXT")
-    return "\r\n".join(lines) + "\r\n"
+    return lines
 
 
 def run_dos(scenario, builds, keep=False, display=None):
@@ -212,35 +235,22 @@ def run_dos(scenario, builds, keep=False, display=None):
     X display name) when it types real keys."""
     started = time.monotonic()
     outcome = Outcome("DOS")
-    root = pathlib.Path(tempfile.mkdtemp(prefix=f"zuv-dos-{scenario.name}-"))
-    work, programs, io = root / "c", root / "bin", root / "io"
-    for folder in (work, programs, io):
-        folder.mkdir()
+    folders = DosFolders.make(scenario.name, builds)
+    work, io = folders.work, folders.io
     try:
         com = builds.com(scenario.program)
         if not com.exists():
             outcome.problem = f"{com} is missing (make dos builds it)"
             return outcome
-        shutil.copy(com, programs)
-        for tool in ("KEYFEED", "ZUVDRV", "KEYWAIT"):
-            shutil.copy(builds.tools / f"{tool}.COM", programs)
+        shutil.copy(com, folders.programs)
         lay_out_files(work, scenario)
         for name in scenario.read_only:
             make_read_only(work / name, immutable=os.geteuid() == 0)
         (io / "KEYS.BIN").write_bytes(compile_keys(scenario.keys))
         if scenario.driver is not None:
             (io / "BLOCK.BIN").write_bytes(scenario.driver)
-        (io / "RUN.BAT").write_bytes(dos_batch(scenario).encode("ascii"))
-        config = root / "dosbox.conf"
-        config.write_text(DOSBOX_CONFIG.format(work=work, programs=programs, io=io))
-        env = dict(os.environ, HOME=str(root))
-        if display is None:
-            env["SDL_VIDEODRIVER"] = "dummy"
-        else:
-            env.pop("SDL_VIDEODRIVER", None)
-            env["DISPLAY"] = display
-        command = ["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"]
-        with open(root / "dosbox.log", "wb") as log:
+        command, env = folders.dosbox(dos_batch(scenario), display)
+        with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             if scenario.typed_keys:
@@ -264,7 +274,7 @@ def run_dos(scenario, builds, keep=False, display=None):
         return outcome
     finally:
         outcome.seconds = time.monotonic() - started
-        finish(root, work, scenario, keep)
+        finish(folders.root, work, scenario, keep)
 
 
 def finish(root, work, scenario, keep):
