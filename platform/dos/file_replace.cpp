@@ -5,7 +5,11 @@
 
 namespace {
 
+// Two names of one length, so that saving a file that has the first one
+// never writes over the file itself.
 const char kScratchName[] = "ZUVSAVE.$$$";
+const char kOtherScratchName[] = "ZUVSAVE2.$$";
+static_assert(sizeof kScratchName == sizeof kOtherScratchName, "the length check covers both names");
 const uint16_t kRename = 0x5600;  // DS:DX old name, ES:DI new name
 const uint16_t kFileNotFound = 2;
 const uint16_t kPathNotFound = 3;
@@ -19,6 +23,16 @@ uint16_t FolderLength(const char* target)
     return length;
 }
 
+uint8_t UpperCase(char ch) { return static_cast<uint8_t>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch); }
+
+// DOS names ignore case.
+bool SameName(const char* a, const char* b)
+{
+    for (; *a != 0 || *b != 0; ++a, ++b)
+        if (UpperCase(*a) != UpperCase(*b)) return false;
+    return true;
+}
+
 }  // namespace
 
 uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* handle)
@@ -26,7 +40,8 @@ uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* ha
     uint16_t folder = FolderLength(target);
     if (folder + sizeof kScratchName > kMaxPathBytes) return kPathNotFound;
     for (uint16_t i = 0; i < folder; ++i) scratchName[i] = target[i];
-    for (uint16_t i = 0; i < sizeof kScratchName; ++i) scratchName[folder + i] = kScratchName[i];
+    const char* name = SameName(target + folder, kScratchName) ? kOtherScratchName : kScratchName;
+    for (uint16_t i = 0; i < sizeof kScratchName; ++i) scratchName[folder + i] = name[i];
     return FileCreate(scratchName, handle);
 }
 
