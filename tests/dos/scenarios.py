@@ -5,6 +5,8 @@ what its screens, exit code, standard output and files must show."""
 import dataclasses
 import pathlib
 
+from screens import cp866
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 DEFAULT_LAYOUT = (ROOT / "layouts" / "ZUV.KBD").read_bytes()
 EXHAUSTED = 250
@@ -215,10 +217,6 @@ def check_message_box(e, screen, number, text):
     e.cursor(screen, number, 0, 0)
 
 
-def cp866_bytes(text):
-    return text.encode("cp866")
-
-
 def not_found_text(name):
     return f'Файл "{name}" не найден'
 
@@ -236,6 +234,7 @@ def startup(e):
 
 def grid_walk(e):
     e.exit_code(0)
+    e.stdout(b"")
     shown = e.screens(4)
     if shown:
         for number, cap in enumerate("==]-", 1):
@@ -325,7 +324,7 @@ def short_file(e):
 
 # ---------------------------------------------------------------- the statistics
 BANNER = "ZUV 3.05 Statistics  ■  (C) 2026 The ZUV Utilities Makers"
-GREETING = b"\r\n" + cp866_bytes(BANNER) + b"\n\r\n"
+GREETING = b"\r\n" + cp866(BANNER) + b"\n\r\n"
 KEY_NAMES = [
     "Esc", "1 !", "2 @", "3 #", "4 $", "5 %", "6 ^", "7 &", "8 *", "9 (", "0 )", "- _", "+ =",
     "BackSpace", "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[ {", "] }", "Enter", "Ctrl",
