@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -212,11 +211,10 @@ InputResult TerminalReadInput(bool wait, TerminalInput* input)
 
 bool TerminalSharesStdout()
 {
-    if (state != State::Running) return false;
-    struct stat terminal;
-    struct stat output;
-    return fstat(ttyFd, &terminal) == 0 && fstat(STDOUT_FILENO, &output) == 0 && S_ISCHR(output.st_mode) &&
-           output.st_rdev == terminal.st_rdev;
+    // /dev/tty names the controlling terminal without being its device, so
+    // comparing the two files says nothing; but only the controlling
+    // terminal has a session.
+    return state == State::Running && isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) != -1;
 }
 
 void TerminalPause()

@@ -2,17 +2,17 @@
 
 namespace {
 
-const uint64_t kTimerInputHertz = 1193182;  // the timer chip's clock
-const uint64_t kTimerDivisor = 65536;       // the BIOS programs it to tick every 65536 cycles
-const uint64_t kMicrosecondsPerSecond = 1000000;
+const uint64_t kMicrosecondsPerDay = 86400ull * 1000000ull;
 
 }  // namespace
 
 uint32_t TicksAtTimeOfDay(uint64_t microseconds)
 {
-    // A day has 8.64e10 microseconds: times 1193182 stays far below 2^64.
-    uint64_t ticks = microseconds * kTimerInputHertz / (kTimerDivisor * kMicrosecondsPerSecond);
-    // The BIOS wraps when the count reaches a day's worth, a fraction of a
-    // tick before midnight; a leap second lands in the new day as well.
+    // The timer ticks 1193182 / 65536 times a second, but DOS (and DOSBox)
+    // take a day as exactly 1800B0h ticks, and so do we: the count reaches
+    // it at midnight and never before. A day of microseconds times 1800B0h
+    // stays far below 2^64.
+    uint64_t ticks = microseconds * kTicksPerDay / kMicrosecondsPerDay;
+    // A leap second lands in the new day.
     return static_cast<uint32_t>(ticks % kTicksPerDay);
 }

@@ -1,4 +1,4 @@
-// The BIOS timer count: 1193182 / 65536 ticks a second since midnight.
+// The BIOS timer count: about 18.2 ticks a second since midnight.
 #ifndef ZUV_PLATFORM_HOST_TICKS_H
 #define ZUV_PLATFORM_HOST_TICKS_H
 
