@@ -292,6 +292,16 @@ def save_esc(e):
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
+LONG_LAYOUT = DEFAULT_LAYOUT + bytes(range(256)) * 2 + b"end"
+
+
+def long_file_saved(e):
+    """A switch flipped twice, saved: the first 479 bytes come back alone."""
+    e.exit_code(0)
+    e.screens(0)
+    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+
+
 def message_box(text, files):
     def check(e):
         e.exit_code(0)
@@ -342,10 +352,13 @@ VIEW_ROWS = 24
 RATE_ROW = 4
 
 
-def stats_block(counts):
-    """A driver block with these presses by scan code; the start ticks are
-    set by the run (the driver's age)."""
-    block = bytearray(256)
+def stats_block(counts, filler=0):
+    """A driver block with these presses by scan code and filler in every
+    byte that is no counter; the start ticks are set by the run (the
+    driver's age)."""
+    block = bytearray([filler] * 256)
+    for scan in range(1, 89):
+        block[2 * scan + 3] = 0
     for scan, count in counts.items():
         block[2 * scan + 3] = count
     return bytes(block)
@@ -443,11 +456,14 @@ SCENARIOS = [
     editor("zuvkbd-pick-typed", "zuvkbd-pick-typed.keys", pick_typed),
     editor("zuvkbd-caps-switches", "zuvkbd-caps-switches.keys", caps_switches),
     editor("zuvkbd-save-esc", "zuvkbd-save-esc.keys", save_esc),
+    editor("zuvkbd-long-file-saved", "zuvkbd-save-unchanged.keys", long_file_saved,
+           files={"ZUV.KBD": LONG_LAYOUT}),
     editor("zuvkbd-usage", "zuvkbd-message-box.keys",
            message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
            words=("ZUV.KBD", "OTHER.KBD")),
+    # The name stands in the box as it was typed, letter case and all.
     editor("zuvkbd-not-found", "zuvkbd-message-box.keys",
-           message_box(not_found_text("NOFILE.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), words=("NOFILE.KBD",)),
+           message_box(not_found_text("NoFile.kbd"), {"ZUV.KBD": DEFAULT_LAYOUT}), words=("NoFile.kbd",)),
     # The longest name whose box and shadow still fit: they end in column 79.
     editor("zuvkbd-not-found-long-name", "zuvkbd-message-box.keys",
            message_box(not_found_text(LONG_NAME), {"ZUV.KBD": DEFAULT_LAYOUT}), words=(LONG_NAME,)),
@@ -458,8 +474,9 @@ SCENARIOS = [
     statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver),
     statistics("zuvstat-nothing-counted", "zuvstat-one-look.keys", viewer_run({}, TEN_MINUTES, [1]),
                driver=stats_block({}), driver_age=TEN_MINUTES),
+    # Bytes between and after the counters are not read.
     statistics("zuvstat-two-keys", "zuvstat-one-look.keys", viewer_run(TWO_KEYS, TEN_MINUTES, [1]),
-               driver=stats_block(TWO_KEYS), driver_age=TEN_MINUTES),
+               driver=stats_block(TWO_KEYS, filler=0xAA), driver_age=TEN_MINUTES),
     statistics("zuvstat-all-keys", "zuvstat-paging.keys", viewer_run(ALL_KEYS, THIRTY_MINUTES, ALL_KEYS_TOPS),
                driver=stats_block(ALL_KEYS), driver_age=THIRTY_MINUTES),
     # An old report in the folder is replaced, shown, and gone after Esc.
