@@ -44,6 +44,7 @@ bool repaintAll;      // the curses screen no longer matches what was painted
 bool showingNotice;   // the terminal is too small and says so
 int cursorVisibility = -1;
 int emptyReads;
+bool alternateScreen;  // leaving it brings back the shell's screen
 
 bool TooSmall() { return LINES < kScreenRows || COLS < kScreenColumns; }
 
@@ -141,7 +142,14 @@ bool TerminalStart()
     keypad(stdscr, TRUE);
     intrflush(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
-    if (has_colors() && start_color() == OK) depth = DepthForColours(COLORS);
+    if (has_colors() && start_color() == OK) {
+        depth = DepthForColours(COLORS);
+        // Pair 0 as the terminal's own colours: the area beside the 80x25
+        // screen, the notice, and the fewest bytes to reset after a refresh.
+        use_default_colors();
+    }
+    const char* leaveScreen = tigetstr("rmcup");
+    alternateScreen = leaveScreen != nullptr && leaveScreen != reinterpret_cast<char*>(-1) && *leaveScreen != '\0';
     ResetColourPairs();
     PrepareRescue(shellModes);
     state = State::Running;
@@ -228,7 +236,8 @@ void TerminalPause()
 void TerminalEnd(const ScreenState& screen)
 {
     if (state != State::Running) return;
-    TerminalShow(screen);
+    // The last picture stays only where there is no alternate screen to leave.
+    if (!alternateScreen) TerminalShow(screen);
     endwin();
     DisarmTerminalRescue();
     state = State::Ended;
