@@ -76,6 +76,8 @@ uint16_t BiosReadKey()
         size_t used;
         int32_t key = DecodeKey(queue, queued, &used);
         Dequeue(used);
-        if (key != kNoKey) return static_cast<uint16_t>(key);
+        // Keys pressed while the screen cannot be seen would act blindly
+        // (Enter on the save prompt writes the file): they are dropped.
+        if (key != kNoKey && !TerminalShowsNotice()) return static_cast<uint16_t>(key);
     }
 }

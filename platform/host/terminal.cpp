@@ -175,12 +175,11 @@ void TerminalShow(const ScreenState& screen)
         wrefresh(stdscr);
         return;
     }
-    if (showingNotice || repaintAll) {
-        werase(stdscr);
-        showingNotice = false;
-    }
-    PaintCells(screen, depth, repaintAll);
+    bool everything = repaintAll || showingNotice;
+    if (everything) werase(stdscr);
+    PaintCells(screen, depth, everything);
     repaintAll = false;
+    showingNotice = false;
     bool cursorShown = screen.cursorRow < kScreenRows && screen.cursorColumn < kScreenColumns;
     // A hidden cursor may stay wherever the drawing left it: no bytes to move it.
     leaveok(stdscr, cursorShown ? FALSE : TRUE);
@@ -188,6 +187,8 @@ void TerminalShow(const ScreenState& screen)
     SetCursorVisibility(cursorShown ? 1 : 0);
     wrefresh(stdscr);
 }
+
+bool TerminalShowsNotice() { return state == State::Running && showingNotice; }
 
 InputResult TerminalReadInput(bool wait, TerminalInput* input)
 {

@@ -18,6 +18,9 @@ const char* TerminalFailureText();
 // smaller than 80x25 it says so instead, until it is large enough again.
 void TerminalShow(const ScreenState& screen);
 
+// True while the terminal shows that it is too small instead of the screen.
+bool TerminalShowsNotice();
+
 enum class InputResult { Input, Resized, Nothing, Lost };
 // The next input; with wait false only input the terminal has already sent.
 InputResult TerminalReadInput(bool wait, TerminalInput* input);

@@ -208,10 +208,59 @@ TEST_F(TerminalRun, EditorLooksLikeTheHeadlessScreenAndGivesTheShellBack)
     tmux->Resize(60, 20);
     EXPECT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "80x25"); })) << tmux->Picture();
     EXPECT_FALSE(Contains(*tmux, "Keyboard Editor")) << tmux->Picture();
+    // Keys pressed meanwhile are not acted on blindly.
+    tmux->SendKeys({"Left", "Enter"});
     tmux->Resize(80, 25);
     EXPECT_TRUE(tmux->WaitFor([&] { return tmux->Rows() == moved; }))
         << "expected\n" << Picture(moved) << "shown\n" << tmux->Picture();
 
+    tmux->SendKeys({"Escape"});
+    ExpectShellBack("ZUV-EXIT-0");
+    EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
+}
+
+// Raw input: the keys a terminal would turn into signals or flow control, and
+// typed Cyrillic letters, reach the editor as the PC's character codes. The
+// picker selects the code typed and the panel shows what was picked.
+TEST_F(TerminalRun, ControlKeysAndTypedLettersArriveAsCharacterCodes)
+{
+    StartEditor();
+    tmux->SendKeys({"Enter"});
+    struct Case {
+        std::vector<std::string> keys;  // typed in the picker
+        bool literal;
+        char32_t shown;
+    };
+    const Case cases[] = {
+        {{"C-c"}, false, U'♥'},
+        {{"C-s"}, false, U'‼'},
+        {{"C-q"}, false, U'◄'},
+        {{"C-z"}, false, U'→'},
+        {{"C-\\"}, false, U'∟'},
+        {{"C-a", "C-z", "C-d"}, false, U'♦'},
+        {{u8"ё"}, true, U'ё'},
+        {{u8"Ж"}, true, U'Ж'},
+        {{u8"№"}, true, U'№'},
+        {{u8"€", "x"}, true, U'x'},  // no code for the euro sign: nothing happens
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(std::u32string(1, c.shown)));
+        tmux->SendKeys({"Enter"});
+        ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Выберите символ"); })) << tmux->Picture();
+        for (const std::string& key : c.keys) {
+            if (c.literal) tmux->SendKeys({"-l", key});
+            else tmux->SendKeys({key});
+        }
+        tmux->SendKeys({"Enter"});
+        // The panel's lower-case cell of normal mode.
+        ASSERT_TRUE(tmux->WaitFor([&] {
+            std::vector<std::u32string> rows = tmux->Rows();
+            return !Contains(*tmux, u8"Выберите символ") && rows.size() > 16 && rows[16].size() > 35 &&
+                   rows[16][35] == c.shown;
+        })) << tmux->Picture();
+    }
+    tmux->SendKeys({"Escape", "Escape"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Сохранить?"); })) << tmux->Picture();
     tmux->SendKeys({"Escape"});
     ExpectShellBack("ZUV-EXIT-0");
     EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
