@@ -12,7 +12,6 @@ enum : uint16_t {
     kEnter = 0x0D,
     kEsc = 0x1B,
     kBackspace = 0x08,
-    kTab = 0x09,
     kDelete = 0x7F,
     kCtrlAt = 0x0300,  // Ctrl+2: no character, the scan code of the 2 key
     kShiftTab = 0x0F00,
@@ -135,7 +134,8 @@ bool IsMovementKey(int32_t key)
            key == kPgUp || key == kPgDn || key == kIns || key == kDel;
 }
 
-// "ESC [" parameters final: inputs[0] is the first byte after the '['.
+// "ESC [", parameters and a final byte: inputs[0] is the first byte after
+// the '['.
 int32_t DecodeControlSequence(const TerminalInput* inputs, size_t count, size_t* used)
 {
     // The Linux console's F1-F5: "ESC [ [ A" to "ESC [ [ E".

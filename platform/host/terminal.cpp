@@ -170,7 +170,8 @@ void TerminalShow(const ScreenState& screen)
     }
     if (state != State::Running) return;
     if (TooSmall()) {
-        if (!showingNotice) ShowNotice();
+        if (!showingNotice || repaintAll) ShowNotice();
+        repaintAll = false;
         SetCursorVisibility(0);
         wrefresh(stdscr);
         return;
@@ -210,7 +211,6 @@ InputResult TerminalReadInput(bool wait, TerminalInput* input)
         // curses has taken the new size; everything is drawn again.
         clearok(curscr, TRUE);
         repaintAll = true;
-        showingNotice = false;
         return InputResult::Resized;
     }
     input->isKeyCode = status == KEY_CODE_YES;
