@@ -208,8 +208,10 @@ TEST_F(TerminalRun, EditorLooksLikeTheHeadlessScreenAndGivesTheShellBack)
     tmux->Resize(60, 20);
     EXPECT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "80x25"); })) << tmux->Picture();
     EXPECT_FALSE(Contains(*tmux, "Keyboard Editor")) << tmux->Picture();
-    // Keys pressed meanwhile are not acted on blindly.
-    tmux->SendKeys({"Left", "Enter"});
+    // A key pressed meanwhile is not acted on blindly. One byte: once it is
+    // read, it is dealt with before the next resize can be noticed.
+    tmux->SendKeys({"Enter"});
+    EXPECT_TRUE(tmux->WaitFor([&] { return tmux->UnreadInput() == 0; }));
     tmux->Resize(80, 25);
     EXPECT_TRUE(tmux->WaitFor([&] { return tmux->Rows() == moved; }))
         << "expected\n" << Picture(moved) << "shown\n" << tmux->Picture();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,16 @@ std::vector<std::vector<PaneCell>> TmuxSession::Cells()
         rows.push_back(cells);
     }
     return rows;
+}
+
+int TmuxSession::UnreadInput()
+{
+    int fd = open(Display("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int count = -1;
+    if (ioctl(fd, FIONREAD, &count) != 0) count = -1;
+    close(fd);
+    return count;
 }
 
 std::string TmuxSession::Display(const std::string& format)

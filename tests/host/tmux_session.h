@@ -35,6 +35,8 @@ public:
     // The pane's rows cell by cell with colours (cells past a row's last
     // written character are missing).
     std::vector<std::vector<PaneCell>> Cells();
+    // Bytes typed into the pane that its program has not read yet.
+    int UnreadInput();
     // A tmux format about the pane, such as #{cursor_flag}.
     std::string Display(const std::string& format);
 
