@@ -175,12 +175,19 @@ void BiosSetTextMode()
     ++machine.textModeResets;
 }
 
-uint16_t BiosReadKey()
+namespace {
+void WritePendingDumps()
 {
     while (machine.nextWord < machine.script.size() && machine.script[machine.nextWord] == kDumpMark) {
         ++machine.nextWord;
         WriteDump();
     }
+}
+}  // namespace
+
+uint16_t BiosReadKey()
+{
+    WritePendingDumps();
     if (machine.nextWord >= machine.script.size()) ProcessExit(kScriptExhaustedExit);
     uint16_t word = machine.script[machine.nextWord++];
     uint8_t character = static_cast<uint8_t>(word);
@@ -206,6 +213,8 @@ uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
 
 void ProcessExit(uint8_t code)
 {
+    // Marks after the last key read show the screen the program leaves behind.
+    WritePendingDumps();
     if (machine.exitHandler != nullptr) machine.exitHandler(code);
     _exit(code);
 }

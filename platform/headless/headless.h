@@ -13,8 +13,9 @@
 #include "../posix/posix.h"
 
 // A script is a run of BIOS key words (scan code * 256 + character, as INT 16h
-// AH=00h returns them); kDumpMark asks for a dump at the next key read. The
-// script file holds the same words, little-endian.
+// AH=00h returns them); kDumpMark asks for a dump at the next key read, or at
+// the program's end when no key read follows. The script file holds the same
+// words, little-endian.
 enum : uint16_t { kDumpMark = 0xFFFF };
 // The exit code of a run whose script ran out before the program ended.
 enum : uint8_t { kScriptExhaustedExit = 250 };

@@ -243,6 +243,19 @@ TEST(ExitProgram, RestoresTheScreenAndEndsWithZero)
     EXPECT_EQ(run.output, "");
 }
 
+TEST(ExitProgram, AMarkAfterTheLastKeyShowsTheScreenLeftBehind)
+{
+    HeadlessResult run = RunHeadless([] { HeadlessSetScript({'x', kDumpMark}); }, [] {
+        InitScreen();
+        DrawBackdrop(Text("T"), Text("h"));
+        ReadKey();
+        ExitProgram();
+    });
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0], run.finalScreen);
+    EXPECT_EQ(run.dumps[0].substr(0, 2), " \x07");
+}
+
 TEST(RunError, HeapExhaustedStopsWith203AndLeavesTheScreen)
 {
     HeadlessResult run = RunHeadless([] { SetHeapLimit(1000); }, [] {
