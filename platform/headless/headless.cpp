@@ -172,6 +172,7 @@ void BiosSetBlink(uint8_t flag) { machine.blink = flag; }
 void BiosSetTextMode()
 {
     BlankScreen();
+    machine.blink = 1;  // a mode set turns blinking back on, as on a VGA
     ++machine.textModeResets;
 }
 

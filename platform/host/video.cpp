@@ -92,4 +92,5 @@ void BiosSetTextMode()
     BlankCells();
     cursorRow = 0;
     cursorColumn = 0;
+    blinking = true;  // a mode set turns blinking back on, as on a VGA
 }
