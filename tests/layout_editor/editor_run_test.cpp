@@ -144,7 +144,9 @@ TEST(EditorStartUp, StartErrorsAreReportedBeforeAnythingIsDrawn)
         EXPECT_EQ(run.result.output, c.output);
         EXPECT_EQ(run.result.finalScreen, BlankScreen());  // closed again, cursor not hidden
         if (c.boxText.empty()) {
-            EXPECT_TRUE(run.result.dumps.empty());
+            // The mark is only taken at the end: no key was read, nothing drawn.
+            ASSERT_EQ(run.result.dumps.size(), 1u);
+            EXPECT_EQ(run.result.dumps[0], BlankScreen());
             continue;
         }
         ASSERT_EQ(run.result.dumps.size(), 1u);
@@ -182,8 +184,8 @@ TEST(EditorStartUp, ShortFilesStopWithError100AndAReadOnlyFileIsNotFound)
         EditorRun run = RunEditor(SampleLayout().substr(0, size), {D, kKeyEsc});
         EXPECT_EQ(run.result.exitCode, 100);
         EXPECT_EQ(run.result.output.substr(0, 21), "Runtime error 100 at ");
-        EXPECT_TRUE(run.result.dumps.empty());
-        EXPECT_EQ(run.result.finalScreen, BlankScreen());
+        ASSERT_EQ(run.result.dumps.size(), 1u);  // taken at the end
+        EXPECT_EQ(run.result.dumps[0], BlankScreen());
     }
     EditorRun readOnly = RunEditor(SampleLayout(), {D, 'x'}, {}, [] { chmod("ZUV.KBD", 0444); });
     ASSERT_EQ(readOnly.result.dumps.size(), 1u);
