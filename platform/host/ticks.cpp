@@ -1,5 +1,7 @@
 #include "ticks.h"
 
+#include <time.h>
+
 namespace {
 
 const uint64_t kMicrosecondsPerDay = 86400ull * 1000000ull;
@@ -15,4 +17,14 @@ uint32_t TicksAtTimeOfDay(uint64_t microseconds)
     uint64_t ticks = microseconds * kTicksPerDay / kMicrosecondsPerDay;
     // A leap second lands in the new day.
     return static_cast<uint32_t>(ticks % kTicksPerDay);
+}
+
+uint32_t TicksNow()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local;
+    localtime_r(&now.tv_sec, &local);
+    uint64_t seconds = static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec;
+    return TicksAtTimeOfDay(seconds * 1000000 + static_cast<uint64_t>(now.tv_nsec / 1000));
 }

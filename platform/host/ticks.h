@@ -10,4 +10,7 @@ enum : uint32_t { kTicksPerDay = 0x1800B0 };
 // The count at a time of day given in microseconds since midnight.
 uint32_t TicksAtTimeOfDay(uint64_t microseconds);
 
+// The count now, from the local time of day.
+uint32_t TicksNow();
+
 #endif

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-uint32_t TicksNow();
+#include "platform/host/ticks.h"
 
 // The count age ticks before now, going back past midnight as the BIOS count
 // does; an age of a day or more goes round whole days.
