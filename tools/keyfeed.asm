@@ -8,8 +8,10 @@
 ; next word; a peek (AH=01h/11h) shows it and leaves it. Every dump mark met
 ; before a key makes a dump: the 4000 bytes at B800:0000, then the cursor's
 ; column and row from 0040:0050, written as DUMP001.BIN, DUMP002.BIN ... in the
-; script's folder. When the script runs out, the reading program ends with
-; exit code 250 and the feeder passes every later call on to the BIOS.
+; script's folder. Dump marks that the program's end (INT 21h AH=4Ch or
+; AH=00h, INT 20h) finds next in the script are dumped then: they show the
+; screen it leaves behind. When the script runs out, the reading program ends
+; with exit code 250 and the feeder passes every later call on to the BIOS.
 ;
 ; Files are written and the program is ended only while no INT 21h call is
 ; under way: DOS may be reading the console through INT 16h itself, and
@@ -40,6 +42,7 @@ MAX_DUMP_NUMBER equ 999
 ; ---------------------------------------------------------------- resident
 old16           dd 0
 old21           dd 0
+old20           dd 0
 scriptNext      dw 0               ; offset of the next script word
 scriptEnd       dw 0
 dosDepth        db 0               ; INT 21h calls under way
@@ -139,24 +142,32 @@ returnAddress   dw 0
 ; Carry set: the script is used up; outside DOS this ends the program.
 ; Out: AX = the word, still in the script.
 next_word:
-.again:
+        call    dump_marks
         mov     si, [scriptNext]
         cmp     si, [scriptEnd]
         jae     .none
         mov     ax, [si]
-        cmp     ax, DUMP_MARK
-        jne     .have
-        add     word [scriptNext], 2
-        call    take_dump
-        jmp     .again
-.have:
-        call    write_when_idle
         clc
         ret
 .none:
         mov     byte [endPending], 1
         call    write_when_idle
         stc
+        ret
+
+; Takes the dump marks next in the script. Each is written at once while DOS
+; is idle, and waits in a slot otherwise.
+dump_marks:
+        mov     si, [scriptNext]
+        cmp     si, [scriptEnd]
+        jae     .done
+        cmp     word [si], DUMP_MARK
+        jne     .done
+        add     word [scriptNext], 2
+        call    take_dump
+        call    write_when_idle
+        jmp     dump_marks
+.done:
         ret
 
 ; Copies the screen and the cursor into the next free slot. A dump that finds
@@ -261,16 +272,38 @@ end_program:
         mov     ax, 4C00h + EXHAUSTED_EXIT
         int     21h
 
+; The program is ending, and DOS is idle as long as no call of its own is
+; under way: the marks next in the script are dumped before DOS ends it.
+; Keeps every register but the flags, and the caller's stack frame.
+dump_at_end:
+        cmp     byte [cs:armed], 0
+        je      .done
+        cmp     byte [cs:working], 0
+        jne     .done
+        cmp     byte [cs:dosDepth], 0
+        jne     .done
+        push    ax
+        call    enter_own_stack
+        call    dump_marks
+        call    leave_own_stack
+        pop     ax
+.done:
+        ret
+
+int20_hook:
+        call    dump_at_end
+        jmp     far [cs:old20]
+
 int21_hook:
         ; Calls that do not come back (or run a whole program) are not counted.
         cmp     ah, 00h
-        je      .pass
+        je      .end
         cmp     ah, 31h
         je      .pass
         cmp     ah, 4Bh
         je      .pass
         cmp     ah, 4Ch
-        je      .pass
+        je      .end
         inc     byte [cs:dosDepth]
         pushf
         call    far [cs:old21]
@@ -303,6 +336,8 @@ int21_hook:
         pop     ax
 .done:
         iret
+.end:
+        call    dump_at_end
 .pass:
         jmp     far [cs:old21]
 
@@ -368,11 +403,18 @@ install:
         int     21h
         mov     [old21], bx
         mov     [old21 + 2], es
+        mov     ax, 3520h
+        int     21h
+        mov     [old20], bx
+        mov     [old20 + 2], es
         mov     ax, 2516h
         mov     dx, int16_hook
         int     21h
         mov     ax, 2521h
         mov     dx, int21_hook
+        int     21h
+        mov     ax, 2520h
+        mov     dx, int20_hook
         int     21h
 
         mov     ah, 09h

@@ -188,15 +188,20 @@ class DosFolders:
         return ["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"], env
 
 
-def run_dos_commands(commands, builds, io_files):
+def run_dos_commands(commands, builds, io_files, programs=None):
     """Runs tool commands one after the other in one DOSBox, with io_files
-    on E:. Gives, for each command, its exit code and what it wrote to
-    standard output, then the dumps; None when the run failed."""
+    on E: (names may hold a folder: "ENDS/END.KEY") and more programs beside
+    the tools on D:. Gives, for each command, its exit code and what it wrote
+    to standard output, then the dumps by the folder on E: they were written
+    to ("" for E:\\ itself); None when the run failed."""
     folders = DosFolders.make("tools", builds)
     io = folders.io
     try:
         for name, data in io_files.items():
+            (io / name).parent.mkdir(parents=True, exist_ok=True)
             (io / name).write_bytes(data)
+        for name, data in (programs or {}).items():
+            (folders.programs / name).write_bytes(data)
         lines = ["@ECHO OFF", "C:"]
         for number, command in enumerate(commands, 1):
             lines += ["CLS", f"D:\\{command} > E:\\OUT{number}.TXT"]
@@ -209,7 +214,9 @@ def run_dos_commands(commands, builds, io_files):
             if not rc.exists():
                 return None
             results.append((int(rc.read_text().strip()), out.read_bytes() if out.exists() else b""))
-        return results, read_dumps(io)
+        folders_used = {(io / name).parent for name in io_files} | {io}
+        return results, {"" if folder == io else folder.relative_to(io).as_posix(): read_dumps(folder)
+                         for folder in folders_used}
     finally:
         shutil.rmtree(folders.root, ignore_errors=True)
 

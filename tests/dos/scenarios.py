@@ -5,6 +5,7 @@ what its screens, exit code, standard output and files must show."""
 import dataclasses
 import pathlib
 
+from expect import every_cell
 from screens import cp866
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -217,6 +218,16 @@ def check_message_box(e, screen, number, text):
     e.cursor(screen, number, 0, 0)
 
 
+def check_left_behind(e, screen, number, cursor):
+    """The screen the program leaves behind: blank in 07h, the cursor at
+    (row, column)."""
+    e.blank(screen, number, every_cell())
+    e.cursor(screen, number, *cursor)
+
+
+HIDDEN, TOP_LEFT = (25, 0), (0, 0)
+
+
 def not_found_text(name):
     return f'Файл "{name}" не найден'
 
@@ -235,11 +246,13 @@ def startup(e):
 def grid_walk(e):
     e.exit_code(0)
     e.stdout(b"")
-    shown = e.screens(4)
+    shown = e.screens(5)
     if shown:
         for number, cap in enumerate("==]-", 1):
             check_keyboard(e, shown[number - 1], number, cap)
             check_panel(e, shown[number - 1], number, DEFAULT_LAYOUT, cap)
+        # Esc without changes: the first screen comes back, the cursor still hidden.
+        check_left_behind(e, shown[4], 5, HIDDEN)
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
@@ -250,24 +263,26 @@ def pick_arrows(e):
     e.exit_code(0)
     e.stdout(b"")
     changed = with_record(DEFAULT_LAYOUT, "`", plus2=PICKED_BY_ARROWS)
-    shown = e.screens(4)
+    shown = e.screens(5)
     if shown:
         check_picker(e, shown[0], 1, ord("`"))
         check_picker(e, shown[1], 2, PICKED_BY_ARROWS)
         check_editor(e, shown[2], 3, changed, "`", selected=1)
         check_save_prompt(e, shown[3], 4, chosen=1)
+        check_left_behind(e, shown[4], 5, HIDDEN)
     e.files({"ZUV.KBD": changed})
 
 
 def pick_typed(e):
     e.exit_code(0)
     typed = "ж".encode("cp866")[0]
-    shown = e.screens(4)
+    shown = e.screens(5)
     if shown:
         check_picker(e, shown[0], 1, typed)
         check_panel(e, shown[1], 2, with_record(DEFAULT_LAYOUT, "`", plus3=typed), "`", selected=2)
         check_save_prompt(e, shown[2], 3, chosen=1)
         check_save_prompt(e, shown[3], 4, chosen=2)
+        check_left_behind(e, shown[4], 5, HIDDEN)
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
@@ -276,19 +291,21 @@ def caps_switches(e):
     flags = DEFAULT_LAYOUT[record_offset(DEFAULT_LAYOUT, "`") + 8]
     normal_flipped = with_record(DEFAULT_LAYOUT, "`", plus8=flags ^ 0x01)
     both_flipped = with_record(DEFAULT_LAYOUT, "`", plus8=flags ^ 0x03)
-    shown = e.screens(3)
+    shown = e.screens(4)
     if shown:
         check_panel(e, shown[0], 1, normal_flipped, "`", selected=3)
         check_panel(e, shown[1], 2, both_flipped, "`", selected=6)
         check_save_prompt(e, shown[2], 3, chosen=1)
+        check_left_behind(e, shown[3], 4, HIDDEN)
     e.files({"ZUV.KBD": both_flipped})
 
 
 def save_esc(e):
     e.exit_code(0)
-    shown = e.screens(1)
+    shown = e.screens(2)
     if shown:
         check_save_prompt(e, shown[0], 1, chosen=1)
+        check_left_behind(e, shown[1], 2, HIDDEN)
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
@@ -298,7 +315,9 @@ LONG_LAYOUT = DEFAULT_LAYOUT + bytes(range(256)) * 2 + b"end"
 def long_file_saved(e):
     """A switch flipped twice, saved: the first 479 bytes come back alone."""
     e.exit_code(0)
-    e.screens(0)
+    shown = e.screens(1)
+    if shown:
+        check_left_behind(e, shown[0], 1, HIDDEN)
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
@@ -306,9 +325,11 @@ def message_box(text, files):
     def check(e):
         e.exit_code(0)
         e.stdout(b"")
-        shown = e.screens(1)
+        shown = e.screens(2)
         if shown:
             check_message_box(e, shown[0], 1, text)
+            # Closed again after the key, the cursor no longer hidden.
+            check_left_behind(e, shown[1], 2, TOP_LEFT)
         e.files(files)
     return check
 
@@ -318,17 +339,24 @@ BAD_SIGNATURE = b"zuvkbd" + DEFAULT_LAYOUT[6:]
 SHORT_LAYOUT = DEFAULT_LAYOUT[:478]
 
 
+def untouched_screen(e):
+    """The one dump, taken at the end: no key was read, nothing drawn."""
+    shown = e.screens(1)
+    if shown:
+        check_left_behind(e, shown[0], 1, TOP_LEFT)
+
+
 def bad_signature(e):
     e.exit_code(0)
     e.stdout(b"Bad File Format\r\n")
-    e.screens(0)
+    untouched_screen(e)
     e.files({"ZUV.KBD": BAD_SIGNATURE})
 
 
 def short_file(e):
     e.exit_code(100)
     e.stdout_matches(rb"Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
-    e.screens(0)
+    untouched_screen(e)
     e.files({"ZUV.KBD": SHORT_LAYOUT})
 
 
@@ -396,15 +424,17 @@ def check_viewer(e, screen, number, lines, top):
 
 
 def viewer_run(counts, age, tops):
-    """A run that shows the report at these top lines, then ends on Esc."""
+    """A run that shows the report at these top lines, then ends on Esc with
+    a text mode reset."""
     def check(e):
         e.exit_code(0)
         e.stdout(GREETING)
-        shown = e.screens(len(tops))
+        shown = e.screens(len(tops) + 1)
         if shown:
             lines = report_lines(counts, age)
             for number, top in enumerate(tops, 1):
                 check_viewer(e, shown[number - 1], number, lines, top)
+            check_left_behind(e, shown[-1], len(shown), TOP_LEFT)
         e.files({})
     return check
 
@@ -412,7 +442,7 @@ def viewer_run(counts, age, tops):
 def no_driver(e):
     e.exit_code(0)
     e.stdout(GREETING + b"ZUV not loaded\r\n")
-    e.screens(0)
+    untouched_screen(e)
     e.files({})
 
 
@@ -431,12 +461,13 @@ def typed_check(e):
     """The counts of the keys typed on the real keyboard: a a b Space Enter."""
     e.exit_code(0)
     e.stdout(GREETING)
-    shown = e.screens(1)
+    shown = e.screens(2)
     if shown:
         lines = report_lines(TYPED_KEYS, TEN_MINUTES)
         # The rate depends on how long the typing took.
         for row in [row for row in range(len(lines)) if row != RATE_ROW]:
             e.text(shown[0], 1, row, 0, lines[row].ljust(80), VIEW)
+        check_left_behind(e, shown[1], 2, TOP_LEFT)
     e.files({})
 
 
@@ -501,7 +532,26 @@ TOOL_CHECKS = [
     ("KEYFEED.COM E:\\NONE.KEY", 1, b"cannot read the script"),
     ("KEYFEED.COM E:\\PROBE.KEY", 0, b"script loaded"),
     ("KEYPROBE.COM", EXHAUSTED, b"1E61abcd"),
+    # A second feeder over the used-up first one; its dumps go to its script's folder.
+    ("KEYFEED.COM E:\\ENDS\\END.KEY", 0, b"script loaded"),
+    ("ENDINT20.COM", 0, b""),
+    ("END2100.COM", 0, b""),
 ]
 PROBE_KEYS = "keyfeed-probe.keys"
 # The top row at each dump: taken when the dump mark was met, inside DOS.
 PROBE_DUMP_ROWS = ["ab  ", "abc ", "abc "]
+
+
+def key_then_end(ending):
+    """A .COM that reads a key through the BIOS, shows it at the cursor, and
+    ends with the instructions ending."""
+    return bytes([0xB4, 0x00, 0xCD, 0x16,                  # mov ah, 0; int 16h
+                  0xB4, 0x0E, 0x31, 0xDB, 0xCD, 0x10]) + ending  # mov ah, 0Eh; xor bx, bx; int 10h
+
+
+END_PROBES = {"ENDINT20.COM": key_then_end(bytes([0xCD, 0x20])),             # int 20h
+              "END2100.COM": key_then_end(bytes([0xB4, 0x00, 0xCD, 0x21]))}  # mov ah, 0; int 21h
+END_KEYS, END_KEYS_FOLDER = "keyfeed-end.keys", "ENDS"
+# (the top left character, the cursor) at each dump: taken as each program
+# ended, after it had shown its key.
+END_DUMPS = [("x", (0, 1)), ("y", (0, 1)), ("y", (0, 1))]
