@@ -46,3 +46,31 @@ int CodeOfGlyph(char32_t glyph)
         if (GlyphOf(static_cast<uint8_t>(code)) == glyph) return code;
     return kNoGlyphCode;
 }
+
+namespace {
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | c >> 6));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | c >> 12));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+}  // namespace
+
+std::string OutputLineForTerminal(const uint8_t* bytes, size_t count)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] < kHouseCode)
+            out.push_back(static_cast<char>(bytes[i]));
+        else
+            AppendUtf8(out, GlyphOf(bytes[i]));
+    }
+    return out;
+}

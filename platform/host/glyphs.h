@@ -2,7 +2,10 @@
 #ifndef ZUV_PLATFORM_HOST_GLYPHS_H
 #define ZUV_PLATFORM_HOST_GLYPHS_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <string>
 
 enum : int { kNoGlyphCode = -1 };
 
@@ -14,5 +17,10 @@ char32_t GlyphOf(uint8_t code);
 // The code whose picture is this character, kNoGlyphCode when none is. A
 // blank is 20h.
 int CodeOfGlyph(char32_t glyph);
+
+// A line the program writes to standard output, for a UTF-8 terminal: the
+// letters and signs above 7Fh become their glyphs, and control codes (CR, LF)
+// stay controls.
+std::string OutputLineForTerminal(const uint8_t* bytes, size_t count);
 
 #endif

@@ -2,8 +2,11 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "../platform.h"
 #include "../posix/posix.h"
+#include "glyphs.h"
 #include "screen_state.h"
 #include "terminal.h"
 
@@ -12,13 +15,24 @@ uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
     // The line belongs on the shell's screen, which comes back when the
     // terminal is handed back; on the alternate screen it would vanish.
     if (TerminalSharesStdout()) TerminalPause();
+    // A terminal shows UTF-8; a file or a pipe gets the program's own bytes.
+    std::string shown;
+    const char* out = static_cast<const char*>(bytes);
+    size_t size = count;
+    if (isatty(STDOUT_FILENO)) {
+        shown = OutputLineForTerminal(static_cast<const uint8_t*>(bytes), count);
+        out = shown.data();
+        size = shown.size();
+    }
     *done = 0;
-    while (*done < count) {
-        ssize_t n = write(STDOUT_FILENO, static_cast<const char*>(bytes) + *done, count - *done);
+    size_t written = 0;
+    while (written < size) {
+        ssize_t n = write(STDOUT_FILENO, out + written, size - written);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return static_cast<uint16_t>(errno);
-        *done = static_cast<uint16_t>(*done + n);
+        written += static_cast<size_t>(n);
     }
+    *done = count;
     return 0;
 }
 

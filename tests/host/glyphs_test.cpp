@@ -79,4 +79,10 @@ TEST_F(Glyphs, UpperHalfAgreesWithTheSystemConverter)
     iconv_close(converter);
 }
 
+TEST(OutputLineForTerminal, ShowsTheSignsAboveTheAsciiRangeAndKeepsControls)
+{
+    const uint8_t line[] = {'\r', '\n', 'Z', ' ', 0xFE, ' ', 0x80, 0xFC, '\n'};
+    EXPECT_EQ(OutputLineForTerminal(line, sizeof line), std::string(u8"\r\nZ ■ А№\n"));
+}
+
 }  // namespace
