@@ -109,13 +109,27 @@ def lay_out_files(folder, scenario):
 
 
 def make_read_only(path, immutable):
+    """Makes the file read-only for the run. Gives False when root's DOSBox
+    could still write it (no immutable files on this file system): the run
+    must then drop root's rights."""
     os.chmod(path, 0o444)
     if immutable:
         # Root may write any file, and so may DOSBox run by root; an immutable
         # file stays read-only even then.
         result = subprocess.run(["chattr", "+i", str(path)], capture_output=True, text=True)
         if result.returncode != 0:
-            raise OSError(f"cannot make {path.name} immutable for DOSBox run by root: {result.stderr.strip()}")
+            return False
+    return True
+
+
+def open_to_everyone(root):
+    """Lets an unprivileged DOSBox use the run's folders."""
+    for folder, _, names in os.walk(root):
+        os.chmod(folder, 0o777)
+        for name in names:
+            path = pathlib.Path(folder) / name
+            if path.stat().st_mode & 0o222:
+                os.chmod(path, 0o666)
 
 
 def release(folder, names):
@@ -154,6 +168,10 @@ def errorlevel_ladder(target):
 TOOLS = ("KEYFEED", "ZUVDRV", "KEYWAIT", "KEYPROBE")
 
 
+# The unprivileged user for a DOSBox that must not run as root.
+NOBODY = 65534
+
+
 @dataclasses.dataclass
 class DosFolders:
     """A fresh machine's folders: C: the program's working folder, D: the
@@ -162,6 +180,7 @@ class DosFolders:
     work: pathlib.Path
     programs: pathlib.Path
     io: pathlib.Path
+    unprivileged: bool = False      # run DOSBox as "nobody" rather than as root
 
     @staticmethod
     def make(name, builds):
@@ -185,7 +204,11 @@ class DosFolders:
         else:
             env.pop("SDL_VIDEODRIVER", None)
             env["DISPLAY"] = display
-        return ["timeout", "-k", "2", str(RUN_SECONDS), "dosbox", "-conf", str(config), "-exit"], env
+        command = ["timeout", "-k", "2", str(RUN_SECONDS)]
+        if self.unprivileged:
+            open_to_everyone(self.root)
+            command += ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "--"]
+        return command + ["dosbox", "-conf", str(config), "-exit"], env
 
 
 def run_dos_commands(commands, builds, io_files, programs=None):
@@ -252,7 +275,8 @@ def run_dos(scenario, builds, keep=False, display=None):
         shutil.copy(com, folders.programs)
         lay_out_files(work, scenario)
         for name in scenario.read_only:
-            make_read_only(work / name, immutable=os.geteuid() == 0)
+            if not make_read_only(work / name, immutable=os.geteuid() == 0):
+                folders.unprivileged = True
         (io / "KEYS.BIN").write_bytes(compile_keys(scenario.keys))
         if scenario.driver is not None:
             (io / "BLOCK.BIN").write_bytes(scenario.driver)
