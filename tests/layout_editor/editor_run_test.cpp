@@ -89,7 +89,7 @@ TEST(EditorStartUp, DrawsTheWholeScreenWithTheGraveKeyHighlighted)
     EXPECT_EQ(Row(s, 24, 7, 65),
               "        \x1B,\x1A,\x19,\x18 - Перемещение  ENTER - Редактировать  ESC - Выход");
     EXPECT_EQ(Attr(s, 24, 7), 0x70);
-    EXPECT_EQ(DumpRow(s, 1), "╔" + std::string() + "══════════════════════════════════════════════════════════════════════════════╗");
+    EXPECT_EQ(DumpRow(s, 1), "╔══════════════════════════════════════════════════════════════════════════════╗");
     EXPECT_EQ(Row(s, 2, 0, 3), "║  ");
     EXPECT_EQ(Attr(s, 2, 1), 0x1F);
     EXPECT_EQ(DumpRow(s, 23).substr(0, 2), "╚═");

@@ -183,7 +183,7 @@ TEST_F(Screen, MessageBoxIsCentredWithItsTextInside)
     MessageBox(0x4F, 0x4E, title, Text("eighteen character"));
     EXPECT_EQ(ScreenChars(8, 25, 1), "┌");
     EXPECT_EQ(ScreenChars(8, 55, 1), "╖");
-    EXPECT_EQ(ScreenChars(12, 25, 31), "╘" + std::string() + "═════════════════════════════╝");
+    EXPECT_EQ(ScreenChars(12, 25, 31), "╘═════════════════════════════╝");
     EXPECT_EQ(ScreenChars(8, 28, 25), " ZUV 3.1 Keyboard Editor ");
     EXPECT_EQ(ScreenAttrs(8, 28, 25), std::vector<uint8_t>(25, 0x4E));
     EXPECT_EQ(ScreenChars(10, 27, 18), "eighteen character");
