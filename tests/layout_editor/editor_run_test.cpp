@@ -117,6 +117,7 @@ TEST(EditorStartUp, EscWithoutChangesBringsBackTheScreenAndSavesNothing)
     EXPECT_EQ(run.result.output, "");
     EXPECT_EQ(run.result.finalScreen.substr(0, 4000), BlankScreen().substr(0, 4000));
     EXPECT_EQ(run.file, layout);
+    EXPECT_EQ(run.result.blink, 0);  // bright backgrounds stay chosen
 }
 
 TEST(EditorStartUp, StartErrorsAreReportedBeforeAnythingIsDrawn)
@@ -143,6 +144,7 @@ TEST(EditorStartUp, StartErrorsAreReportedBeforeAnythingIsDrawn)
         EXPECT_EQ(run.result.exitCode, c.exitCode);
         EXPECT_EQ(run.result.output, c.output);
         EXPECT_EQ(run.result.finalScreen, BlankScreen());  // closed again, cursor not hidden
+        EXPECT_EQ(run.result.blink, 1);                     // reported before the screen is set up
         if (c.boxText.empty()) {
             // The mark is only taken at the end: no key was read, nothing drawn.
             ASSERT_EQ(run.result.dumps.size(), 1u);

@@ -38,6 +38,8 @@ void SendStateAndExit(uint8_t code)
     uint64_t count = HeadlessDumps().size();
     WriteAll(resultPipe, &count, sizeof count);
     for (const std::string& dump : HeadlessDumps()) SendString(dump);
+    uint64_t blink = HeadlessBlink();
+    WriteAll(resultPipe, &blink, sizeof blink);
     _exit(code);
 }
 
@@ -88,7 +90,7 @@ HeadlessResult RunHeadless(const std::function<void()>& setup, const std::functi
         SendStateAndExit(0);
     }
     close(fds[1]);
-    HeadlessResult result{-1, {}, {}, {}};
+    HeadlessResult result{-1, {}, {}, {}, -1};
     ReceiveString(fds[0], &result.output);
     ReceiveString(fds[0], &result.finalScreen);
     uint64_t count = 0;
@@ -98,6 +100,8 @@ HeadlessResult RunHeadless(const std::function<void()>& setup, const std::functi
             if (!ReceiveString(fds[0], &dump)) break;
             result.dumps.push_back(dump);
         }
+    uint64_t blink = 0;
+    if (ReadAll(fds[0], &blink, sizeof blink)) result.blink = static_cast<int>(blink);
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);

@@ -12,6 +12,7 @@ struct HeadlessResult {
     std::string output;              // standard output
     std::string finalScreen;         // a dump at the end
     std::vector<std::string> dumps;  // the dumps at the script's marks
+    int blink;                       // the blink switch at the end
 };
 
 // Runs body on a fresh headless machine in a child process; setup runs there
