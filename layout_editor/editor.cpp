@@ -5,8 +5,8 @@
 #include "platform/platform.h"
 #include "save_prompt.h"
 #include "screen/makers_notice.h"
-#include "screen/run_error.h"
 #include "screen/screen.h"
+#include "screen/standard_output.h"
 #include "screen/windows.h"
 
 ShortString ProgramTitle;
@@ -97,13 +97,9 @@ void LoadOrStop()
     switch (LoadLayout(LayoutFileName)) {
     case NotFound:
         FatalMessage(NotFoundText());
-    case BadSignature: {
-        uint16_t written;
-        ShortString line = Text(kBadFormat);
-        CheckIo(StdoutWrite(line.text, line.length, &written));
-        if (written != line.length) RunError(kErrorShortWrite);
+    case BadSignature:
+        WriteStandardOutput(Text(kBadFormat));
         ProcessExit(0);
-    }
     case Loaded:
         break;
     }

@@ -5,19 +5,13 @@
 #include "report.h"
 #include "screen/run_error.h"
 #include "screen/screen.h"
+#include "screen/standard_output.h"
 #include "screen/viewer.h"
 
 namespace {
 
 const char kLineEnd[] = "\r\n";
 const char kNotLoaded[] = "ZUV not loaded\r\n";
-
-void WriteStdout(const ShortString& text)
-{
-    uint16_t written;
-    CheckIo(StdoutWrite(text.text, text.length, &written));
-    if (written != text.length) RunError(kErrorShortWrite);
-}
 
 void Greet()
 {
@@ -26,7 +20,7 @@ void Greet()
     Append(greeting, Banner);
     AppendChar(greeting, '\n');
     Append(greeting, Text(kLineEnd));
-    WriteStdout(greeting);
+    WriteStandardOutput(greeting);
 }
 
 }  // namespace
@@ -36,7 +30,7 @@ void RunStatistics()
     BuildBanner();
     Greet();
     if (!QueryDriver()) {
-        WriteStdout(Text(kNotLoaded));
+        WriteStandardOutput(Text(kNotLoaded));
         ProcessExit(0);
     }
     BuildTally();

@@ -1,0 +1,11 @@
+// The programs' own lines on standard output, which may be redirected.
+#ifndef ZUV_SCREEN_STANDARD_OUTPUT_H
+#define ZUV_SCREEN_STANDARD_OUTPUT_H
+
+#include "short_string.h"
+
+// Writes the text as it stands; a failed or short write is a run-time error
+// stop (101 for a short one).
+void WriteStandardOutput(const ShortString& text);
+
+#endif
