@@ -1,6 +1,7 @@
 // Files and standard output over POSIX; error codes are errno values.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,6 +52,16 @@ uint16_t FileTransfer(FileOperation operation, uint16_t count, uint16_t* done, S
         return fault;
     }
     return Transfer(count, done, step);
+}
+
+// The file a save must replace: a layout reached through a symbolic link is
+// written where the link points, and the link stays.
+const char* SaveTarget(const char* target, char* resolved)
+{
+    struct stat status;
+    if (lstat(target, &status) == 0 && S_ISLNK(status.st_mode) && realpath(target, resolved) != nullptr)
+        return resolved;
+    return target;
 }
 
 }  // namespace
@@ -107,6 +118,8 @@ uint16_t FileErase(const char* name)
 
 uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* handle)
 {
+    char resolved[PATH_MAX];
+    target = SaveTarget(target, resolved);
     size_t length = strlen(target);
     const char kSuffix[] = ".XXXXXX";
     if (length + sizeof kSuffix > kMaxPathBytes) return ENAMETOOLONG;
@@ -122,6 +135,8 @@ uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* ha
 
 uint16_t FileReplace(const char* scratchName, const char* target)
 {
+    char resolved[PATH_MAX];
+    target = SaveTarget(target, resolved);
     uint16_t error = FileFault(FileOperation::Replace);
     if (error == 0) {
         mode_t mask = umask(0);

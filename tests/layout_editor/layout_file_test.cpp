@@ -115,6 +115,24 @@ TEST_F(LayoutFile, SaveWritesTheWholeImageAndKeepsEveryUninterpretedByte)
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
 }
 
+TEST_F(LayoutFile, ASaveThroughASymbolicLinkWritesWhereItPoints)
+{
+    ASSERT_EQ(mkdir((folder + "/keep").c_str(), 0755), 0);
+    std::string real = folder + "/keep/real.kbd";
+    WriteFileBytes(real, SampleLayout());
+    ASSERT_EQ(symlink("keep/real.kbd", path.c_str()), 0);
+    ASSERT_EQ(LoadLayout(Name(path)), Loaded);
+    LayoutImage[SampleRecord('a') + kFrameLower] = 0xC9;
+    SaveLayout(Name(path));
+    std::string expected = SampleLayout();
+    expected[SampleRecord('a') + kFrameLower] = '\xC9';
+    EXPECT_EQ(ReadFileBytes(real), expected);
+    struct stat status;
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(FolderEntries(folder + "/keep"), std::vector<std::string>{"real.kbd"});
+}
+
 TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
 {
     struct Case {
