@@ -20,7 +20,6 @@ struct Machine {
     uint8_t cursorRow;
     uint8_t cursorColumn;
     uint8_t blink;
-    unsigned textModeResets;
     std::vector<uint16_t> script;
     size_t nextWord;
     std::string dumpFolder;
@@ -66,7 +65,6 @@ void HeadlessReset()
 {
     BlankScreen();
     machine.blink = 1;
-    machine.textModeResets = 0;
     machine.script.clear();
     machine.nextWord = 0;
     machine.dumpFolder.clear();
@@ -119,7 +117,6 @@ const uint8_t* HeadlessCells() { return machine.cells; }
 uint8_t HeadlessCursorRow() { return machine.cursorRow; }
 uint8_t HeadlessCursorColumn() { return machine.cursorColumn; }
 uint8_t HeadlessBlink() { return machine.blink; }
-unsigned HeadlessTextModeResets() { return machine.textModeResets; }
 const std::string& HeadlessStdout() { return machine.output; }
 
 void HeadlessSetDriverBlock(const std::vector<uint8_t>& block) { machine.driverBlock = block; }
@@ -173,7 +170,6 @@ void BiosSetTextMode()
 {
     BlankScreen();
     machine.blink = 1;  // a mode set turns blinking back on, as on a VGA
-    ++machine.textModeResets;
 }
 
 namespace {

@@ -37,7 +37,6 @@ const uint8_t* HeadlessCells();  // kCellBufferBytes bytes
 uint8_t HeadlessCursorRow();
 uint8_t HeadlessCursorColumn();
 uint8_t HeadlessBlink();
-unsigned HeadlessTextModeResets();
 
 // Standard output is also kept here.
 const std::string& HeadlessStdout();

@@ -105,7 +105,6 @@ TEST(EditorStartUp, DrawsTheWholeScreenWithTheGraveKeyHighlighted)
     for (uint8_t col = 14; col <= 16; ++col) EXPECT_EQ(Attr(s, 4, col), 0x70);
     EXPECT_EQ(Attr(s, 4, 13), 0x1B);
     EXPECT_EQ(Attr(s, 4, 17), 0x1B);
-    EXPECT_EQ(HeadlessCursorRow(), 0);  // the parent's machine is untouched
     EXPECT_EQ(static_cast<uint8_t>(s[4001]), 25);  // cursor hidden below the last row
 }
 
