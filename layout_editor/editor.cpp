@@ -1,13 +1,15 @@
 #include "editor.h"
 
 #include "key_panel.h"
-#include "layout_file.h"
+#include "layout/layout_file.h"
 #include "platform/platform.h"
 #include "save_prompt.h"
-#include "screen/makers_notice.h"
+#include "runtime/makers_notice.h"
 #include "screen/screen.h"
-#include "screen/standard_output.h"
+#include "runtime/standard_output.h"
 #include "screen/windows.h"
+
+namespace zuv {
 
 ShortString ProgramTitle;
 ShortString LayoutFileName;
@@ -192,3 +194,5 @@ void RunLayoutEditor()
     DrawEditorScreen();
     RunKeyGrid();
 }
+
+}  // namespace zuv

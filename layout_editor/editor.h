@@ -4,7 +4,9 @@
 
 #include <stdint.h>
 
-#include "screen/short_string.h"
+#include "runtime/short_string.h"
+
+namespace zuv {
 
 extern ShortString ProgramTitle;
 extern ShortString LayoutFileName;
@@ -31,5 +33,7 @@ ShortString ShortenedName(const ShortString& name, uint8_t room);
 
 // The record whose KeyCap is cap, searched from the first, or kNoRecord.
 uint16_t FindRecord(uint8_t cap);
+
+}  // namespace zuv
 
 #endif

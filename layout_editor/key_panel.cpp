@@ -1,10 +1,12 @@
 #include "key_panel.h"
 
 #include "editor.h"
-#include "layout_file.h"
+#include "layout/layout_file.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "symbol_picker.h"
+
+namespace zuv {
 
 const uint8_t PanelItemField[kPanelItems] = {
     kNormalLower, kNormalUpper, kCapsFlags, kRussianLower, kRussianUpper, kCapsFlags, kFrameLower, kFrameUpper,
@@ -65,3 +67,5 @@ void EditKeyRecord()
         ShowKeyPanel();
     }
 }
+
+}  // namespace zuv

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+namespace zuv {
+
 enum : uint8_t { kPanelItems = 8, kNormalCapsItem = 3, kRussianCapsItem = 6 };
 
 // The record byte each item shows (kCapsFlags for the two switches).
@@ -15,5 +17,7 @@ extern const uint8_t PanelItemField[kPanelItems];
 void ShowKeyPanel();
 // Walks the panel until Esc, picking characters and flipping switches.
 void EditKeyRecord();
+
+}  // namespace zuv
 
 #endif

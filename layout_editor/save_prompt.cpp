@@ -1,10 +1,12 @@
 #include "save_prompt.h"
 
 #include "editor.h"
-#include "layout_file.h"
+#include "layout/layout_file.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
+
+namespace zuv {
 
 namespace {
 
@@ -47,3 +49,5 @@ void AskSave()
     if (MenuRun(kYes) == kYes) SaveLayout(LayoutFileName);
     CloseWindow();
 }
+
+}  // namespace zuv

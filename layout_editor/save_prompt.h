@@ -2,6 +2,10 @@
 #ifndef ZUV_LAYOUT_EDITOR_SAVE_PROMPT_H
 #define ZUV_LAYOUT_EDITOR_SAVE_PROMPT_H
 
+namespace zuv {
+
 void AskSave();
+
+}  // namespace zuv
 
 #endif

@@ -3,6 +3,8 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 
+namespace zuv {
+
 namespace {
 
 const uint8_t kWindowAttr = 0x30;
@@ -60,3 +62,5 @@ uint8_t PickSymbol(uint8_t initial)
     CloseWindow();
     return result;
 }
+
+}  // namespace zuv

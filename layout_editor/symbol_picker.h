@@ -4,8 +4,12 @@
 
 #include <stdint.h>
 
+namespace zuv {
+
 // The code chosen with Enter, or initial after Esc. The screen under the
 // window comes back as it was.
 uint8_t PickSymbol(uint8_t initial);
+
+}  // namespace zuv
 
 #endif

@@ -1,9 +1,10 @@
 // ZUVKBD: the layout editor.
 #include "layout_editor/editor.h"
+#include "platform/platform.h"
 #include "screen/windows.h"
 
 void ProgramMain()
 {
-    InitScreen();
-    RunLayoutEditor();
+    zuv::InitScreen();
+    zuv::RunLayoutEditor();
 }

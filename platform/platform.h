@@ -39,6 +39,31 @@ void BiosSetTextMode();
 // code * 256.
 uint16_t BiosReadKey();
 
+// The codes of the keys the programs and the machines name.
+enum : uint16_t {
+    kKeyBackspace = 0x08,
+    kKeyEnter = 0x0D,
+    kKeyEsc = 0x1B,
+    // Key codes from here on are scan codes of keys without a character.
+    kFirstScanOnlyKey = 0x100,
+    kKeyCtrlAt = 0x0300,  // Ctrl+2: no character, the scan code of the 2 key
+    kKeyShiftTab = 0x0F00,
+    kKeyF1 = 0x3B00,  // F1 to F10 are 3B00h to 4400h
+    kKeyF10 = 0x4400,
+    kKeyHome = 0x4700,
+    kKeyUp = 0x4800,
+    kKeyPgUp = 0x4900,
+    kKeyLeft = 0x4B00,
+    kKeyRight = 0x4D00,
+    kKeyEnd = 0x4F00,
+    kKeyDown = 0x5000,
+    kKeyPgDn = 0x5100,
+    kKeyIns = 0x5200,
+    kKeyDel = 0x5300,
+    kKeyF11 = 0x8500,
+    kKeyF12 = 0x8600,
+};
+
 // ---------------------------------------------------------------- timer
 // The BIOS tick count since midnight: the word at 0040:006C, then the byte at
 // 0040:006E. Read one after the other, low word first.
@@ -77,6 +102,10 @@ uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* ha
 uint16_t FileReplace(const char* scratchName, const char* target);
 
 // ---------------------------------------------------------------- process
+// The program itself: each program defines it, each machine calls it once
+// its start-up is done. Returning ends the program with exit code 0.
+void ProgramMain();
+
 // The words of the command line, without the program's name.
 uint8_t CommandWordCount();
 // Copies word index (from 0) into text (up to 255 bytes) and returns its length.

@@ -2,6 +2,8 @@
 
 #include "screen.h"
 
+namespace zuv {
+
 MenuItem MenuItems[kMenuSlots];
 uint8_t MenuCount;
 uint8_t NormalAttr;
@@ -44,3 +46,5 @@ uint8_t MenuRun(uint8_t start)
         if (key == kKeyEnd) current = MenuCount;
     }
 }
+
+}  // namespace zuv

@@ -5,7 +5,9 @@
 
 #include <stdint.h>
 
-#include "short_string.h"
+#include "runtime/short_string.h"
+
+namespace zuv {
 
 enum : uint8_t { kMenuSlots = 40, kMenuEscaped = 0 };
 
@@ -25,5 +27,7 @@ void MenuReset(uint8_t normalAttr, uint8_t selectedAttr);
 void MenuAdd(uint8_t row, uint8_t col, const ShortString& text);
 // The item chosen with Enter, or kMenuEscaped for Esc.
 uint8_t MenuRun(uint8_t start);
+
+}  // namespace zuv
 
 #endif

@@ -1,6 +1,8 @@
 #include "screen.h"
 
-#include "../platform/platform.h"
+#include "platform/platform.h"
+
+namespace zuv {
 
 namespace {
 // HideCursor parks the cursor on the row below the last one.
@@ -77,3 +79,5 @@ void SetBlink(uint8_t flag) { BiosSetBlink(flag); }
 void ResetTextMode() { BiosSetTextMode(); }
 
 uint16_t ReadKey() { return BiosReadKey(); }
+
+}  // namespace zuv

@@ -6,22 +6,10 @@
 
 #include <stdint.h>
 
-#include "short_string.h"
+#include "platform/platform.h"
+#include "runtime/short_string.h"
 
-enum : uint16_t {
-    kKeyEnter = 0x0D,
-    kKeyEsc = 0x1B,
-    kKeyUp = 0x4800,
-    kKeyDown = 0x5000,
-    kKeyLeft = 0x4B00,
-    kKeyRight = 0x4D00,
-    kKeyHome = 0x4700,
-    kKeyEnd = 0x4F00,
-    kKeyPgUp = 0x4900,
-    kKeyPgDn = 0x5100,
-    // Key codes from here on are scan codes of keys without a character.
-    kFirstScanOnlyKey = 0x100,
-};
+namespace zuv {
 
 // The eight characters of a frame: top-left, top, top-right, left, right,
 // bottom-left, bottom, bottom-right.
@@ -54,5 +42,7 @@ uint16_t CellOffset(uint8_t row, uint8_t col);
 // Column from which WriteCentered puts a text of this length; a text wider
 // than the screen starts at column 0.
 uint8_t CenteringColumn(uint16_t length);
+
+}  // namespace zuv
 
 #endif

@@ -1,9 +1,11 @@
 #include "viewer.h"
 
-#include "heap.h"
+#include "runtime/heap.h"
 #include "screen.h"
-#include "text.h"
-#include "text_file.h"
+#include "runtime/text.h"
+#include "runtime/text_file.h"
+
+namespace zuv {
 
 namespace {
 
@@ -84,3 +86,5 @@ void ViewTextFile(const ShortString& fileName)
     FreeMem(LineBuffer, kViewerBufferBytes);
     LineBuffer = nullptr;
 }
+
+}  // namespace zuv

@@ -6,7 +6,9 @@
 
 #include <stdint.h>
 
-#include "short_string.h"
+#include "runtime/short_string.h"
+
+namespace zuv {
 
 // The line buffer: slots of a length byte and up to 80 characters. Lines past
 // the last slot are not read.
@@ -18,5 +20,7 @@ enum : uint16_t {
 };
 
 void ViewTextFile(const ShortString& fileName);
+
+}  // namespace zuv
 
 #endif

@@ -1,7 +1,9 @@
 #include "windows.h"
 
-#include "../platform/platform.h"
-#include "heap.h"
+#include "platform/platform.h"
+#include "runtime/heap.h"
+
+namespace zuv {
 
 SavedWindow* TopWindow;
 uint16_t WindowCount;
@@ -136,3 +138,5 @@ void ExitProgram()
     CloseAllWindows();
     ProcessExit(0);
 }
+
+}  // namespace zuv

@@ -6,7 +6,9 @@
 #include <stdint.h>
 
 #include "screen.h"
-#include "short_string.h"
+#include "runtime/short_string.h"
+
+namespace zuv {
 
 struct SavedWindow {
     uint8_t top;
@@ -41,5 +43,7 @@ void MessageBox(uint8_t attr, uint8_t textAttr, const ShortString& title, const 
 void DrawBackdrop(const ShortString& title, const ShortString& hint);
 
 [[noreturn]] void ExitProgram();
+
+}  // namespace zuv
 
 #endif

@@ -2,10 +2,10 @@
 
 #include "platform/platform.h"
 
+namespace zuv {
+
 KeyTally TallyTable[kScanCodes];
 int32_t TotalPresses;
-
-uint16_t KeyCountOffset(uint16_t scan) { return static_cast<uint16_t>(2 * scan + 3); }
 
 bool QueryDriver() { return DriverQuery(); }
 
@@ -36,7 +36,7 @@ void RankTallies()
     }
 }
 
-int32_t ElapsedMinutes()
+int32_t ElapsedMinuteTicks()
 {
     // Low word first: the BIOS carries into the byte above it.
     uint16_t nowLow = BiosTicksLow();
@@ -48,7 +48,7 @@ int32_t ElapsedMinutes()
     int32_t ticks = (static_cast<int32_t>(nowLow) - startLow) +
                     (static_cast<int32_t>(nowHigh) - startHigh) * kTicksPerHighStep;
     // The count started again at midnight.
-    if (ticks < 0) ticks += kTicksPerDay;
+    if (ticks < 0) ticks += kMinuteTicksPerDay;
     return ticks;
 }
 
@@ -59,3 +59,5 @@ int32_t PressRate(int32_t total, int32_t elapsedTicks)
     // needed, and the total is small enough for the product.
     return total * kTicksPerMinute / elapsedTicks;
 }
+
+}  // namespace zuv

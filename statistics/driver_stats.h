@@ -10,14 +10,9 @@
 
 #include <stdint.h>
 
-enum : uint16_t {
-    kScanCodes = 88,  // 1 (Esc) to 88 (F12)
-    kStartTicksLowOffset = 0,
-    kStartTicksHighOffset = 2,
-};
+#include "platform/driver_block.h"
 
-// Where the counter of a scan code lies in the block.
-uint16_t KeyCountOffset(uint16_t scan);
+namespace zuv {
 
 struct KeyTally {
     uint16_t scan;
@@ -41,16 +36,20 @@ void RankTallies();
 enum : int32_t {
     kTicksPerMinute = 1092,
     kTicksPerHighStep = 60 * kTicksPerMinute,
-    // The BIOS count wraps to 0 after 1800B0h ticks, counted here as 18h
-    // steps of the byte above the low word and B0h ticks.
-    kTicksPerDay = 0x18 * kTicksPerHighStep + 0xB0,
+    // The BIOS count wraps to 0 after 1800B0h ticks; the minute formula
+    // counts them as 18h steps of the byte above the low word and B0h ticks,
+    // which is this many ticks of its minute, not 1800B0h.
+    kMinuteTicksPerDay = 0x18 * kTicksPerHighStep + 0xB0,
 };
 
-// The time from the block's start fields to the BIOS tick count now, in
-// ticks of the 1092-tick minute; a start before midnight counts one day more.
-int32_t ElapsedMinutes();
+// ElapsedMinutes of the statistics, kept exact: the time from the block's
+// start fields to the BIOS tick count now, in ticks of the 1092-tick minute
+// (the minutes times 1092); a start before midnight counts one day more.
+int32_t ElapsedMinuteTicks();
 // Presses per minute, the fraction dropped. Within no time at all every
 // press fell within the current minute: the rate is then the total.
 int32_t PressRate(int32_t total, int32_t elapsedTicks);
+
+}  // namespace zuv
 
 #endif

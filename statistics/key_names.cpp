@@ -2,6 +2,8 @@
 
 #include "driver_stats.h"
 
+namespace zuv {
+
 namespace {
 
 const char* const kKeyNames[kScanCodes] = {
@@ -33,3 +35,5 @@ const char* const kKeyNames[kScanCodes] = {
 }  // namespace
 
 ShortString KeyName(uint16_t scan) { return Text(kKeyNames[scan - 1]); }
+
+}  // namespace zuv

@@ -4,11 +4,15 @@
 
 #include <stdint.h>
 
-#include "screen/short_string.h"
+#include "runtime/short_string.h"
+
+namespace zuv {
 
 enum : uint8_t { kLongestKeyName = 10 };
 
 // scan: 1 to 88.
 ShortString KeyName(uint16_t scan);
+
+}  // namespace zuv
 
 #endif

@@ -2,9 +2,11 @@
 
 #include "driver_stats.h"
 #include "key_names.h"
-#include "screen/makers_notice.h"
-#include "screen/text.h"
-#include "screen/text_file.h"
+#include "runtime/makers_notice.h"
+#include "runtime/text.h"
+#include "runtime/text_file.h"
+
+namespace zuv {
 
 const char kReportFileName[] = "zuvstat.prn";
 ShortString Banner;
@@ -67,7 +69,7 @@ void WriteReport()
     WriteHeadingLine(report, Concat(Text(kTotalLabel), LongToText(TotalPresses)));
     // Timed as late as possible, when the rate line is due.
     ShortString rateLine = Text(kRateLabel);
-    Append(rateLine, LongToText(PressRate(TotalPresses, ElapsedMinutes())));
+    Append(rateLine, LongToText(PressRate(TotalPresses, ElapsedMinuteTicks())));
     Append(rateLine, Text(kRateUnit));
     WriteHeadingLine(report, rateLine);
 
@@ -83,3 +85,5 @@ void WriteReport()
     WriteTableLine(report, kTableBottom);
     CloseText(report);
 }
+
+}  // namespace zuv

@@ -5,7 +5,9 @@
 
 #include <stdint.h>
 
-#include "screen/short_string.h"
+#include "runtime/short_string.h"
+
+namespace zuv {
 
 extern const char kReportFileName[];
 
@@ -27,5 +29,7 @@ void BuildBanner();
 // TotalPresses, works out the rate once the heading is written, and closes
 // it. Banner must be built.
 void WriteReport();
+
+}  // namespace zuv
 
 #endif

@@ -3,10 +3,12 @@
 #include "driver_stats.h"
 #include "platform/platform.h"
 #include "report.h"
-#include "screen/run_error.h"
+#include "runtime/run_error.h"
 #include "screen/screen.h"
-#include "screen/standard_output.h"
+#include "runtime/standard_output.h"
 #include "screen/viewer.h"
+
+namespace zuv {
 
 namespace {
 
@@ -41,3 +43,5 @@ void RunStatistics()
     ResetTextMode();
     ProcessExit(0);
 }
+
+}  // namespace zuv

@@ -4,6 +4,10 @@
 #ifndef ZUV_STATISTICS_STATISTICS_RUN_H
 #define ZUV_STATISTICS_STATISTICS_RUN_H
 
+namespace zuv {
+
 [[noreturn]] void RunStatistics();
+
+}  // namespace zuv
 
 #endif

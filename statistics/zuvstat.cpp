@@ -1,9 +1,10 @@
 // ZUVSTAT: the key statistics of the ZUV driver.
+#include "platform/platform.h"
 #include "screen/windows.h"
 #include "statistics/statistics_run.h"
 
 void ProgramMain()
 {
-    InitScreen();
-    RunStatistics();
+    zuv::InitScreen();
+    zuv::RunStatistics();
 }

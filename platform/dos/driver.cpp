@@ -1,11 +1,9 @@
 // The ZUV driver's statistics request: INT 10h AX=7788h, answered with
 // BX=7788h and the block's far address in ES:DI.
+#include "../driver_block.h"
 #include "../platform.h"
 
 namespace {
-
-const uint16_t kStatisticsRequest = 0x7788;
-const uint16_t kDriverAnswer = 0x7788;
 
 uint16_t blockSegment;
 uint16_t blockOffset;
@@ -14,7 +12,7 @@ uint16_t blockOffset;
 
 bool DriverQuery()
 {
-    uint16_t ax = kStatisticsRequest;
+    uint16_t ax = kDriverRequest;
     // Anything but the answer, so that a BIOS that leaves BX alone is not
     // taken for the driver.
     uint16_t bx = 0;

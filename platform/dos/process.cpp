@@ -2,8 +2,6 @@
 #include "../platform.h"
 #include "dos.h"
 
-void ProgramMain();
-
 namespace {
 const FileHandle kStandardOutput = 1;
 const uint16_t kTerminate = 0x4C00;  // AL: exit code

@@ -10,10 +10,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "../platform.h"
 #include "../posix/posix.h"
 #include "headless.h"
-
-void ProgramMain();
 
 namespace {
 

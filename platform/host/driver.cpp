@@ -1,5 +1,6 @@
 // The ZUV driver's statistics request, answered through shared memory.
 #include "../platform.h"
+#include "../driver_block.h"
 #include "driver_shm.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #include "driver_shm.h"
 
+#include "../driver_block.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char kDriverObjectName[] = "/zuv-driver";
 
 namespace {
 

@@ -6,10 +6,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// The object's name, and how much of the block the programs read.
-extern const char kDriverObjectName[];
-enum : size_t { kDriverBlockBytes = 180 };
-
 struct DriverView {
     const uint8_t* bytes;  // null when no block is open
     size_t size;

@@ -3,32 +3,14 @@
 // after it, and are decoded here, so that they never pass as an Esc press.
 #include "key_decoder.h"
 
+#include "../platform.h"
 #include "curses_api.h"
 #include "glyphs.h"
 
 namespace {
 
-enum : uint16_t {
-    kEnter = 0x0D,
-    kEsc = 0x1B,
-    kBackspace = 0x08,
-    kDelete = 0x7F,
-    kCtrlAt = 0x0300,  // Ctrl+2: no character, the scan code of the 2 key
-    kShiftTab = 0x0F00,
-    kHome = 0x4700,
-    kUp = 0x4800,
-    kPgUp = 0x4900,
-    kLeft = 0x4B00,
-    kRight = 0x4D00,
-    kEnd = 0x4F00,
-    kDown = 0x5000,
-    kPgDn = 0x5100,
-    kIns = 0x5200,
-    kDel = 0x5300,
-    kF1 = 0x3B00,  // F1 to F10 are 3B00h to 4400h
-    kF11 = 0x8500,
-    kF12 = 0x8600,
-};
+// What most terminals send for Backspace.
+const uint32_t kDeleteCharacter = 0x7F;
 
 const uint16_t kScanStep = 0x100;
 const size_t kLongestSequence = 16;
@@ -40,21 +22,21 @@ struct CursesKey {
 
 // Shifted movement keys give the same codes as plain ones, as on the PC.
 const CursesKey kCursesKeys[] = {
-    {KEY_UP, kUp},        {KEY_SR, kUp},          {KEY_DOWN, kDown},      {KEY_SF, kDown},
-    {KEY_LEFT, kLeft},    {KEY_SLEFT, kLeft},     {KEY_RIGHT, kRight},    {KEY_SRIGHT, kRight},
-    {KEY_HOME, kHome},    {KEY_SHOME, kHome},     {KEY_A1, kHome},        {KEY_END, kEnd},
-    {KEY_SEND, kEnd},     {KEY_C1, kEnd},         {KEY_PPAGE, kPgUp},     {KEY_SPREVIOUS, kPgUp},
-    {KEY_A3, kPgUp},      {KEY_NPAGE, kPgDn},     {KEY_SNEXT, kPgDn},     {KEY_C3, kPgDn},
-    {KEY_IC, kIns},       {KEY_SIC, kIns},        {KEY_DC, kDel},         {KEY_SDC, kDel},
-    {KEY_ENTER, kEnter},  {KEY_BACKSPACE, kBackspace}, {KEY_BTAB, kShiftTab},
-    {KEY_F(11), kF11},    {KEY_F(12), kF12},
+    {KEY_UP, kKeyUp},        {KEY_SR, kKeyUp},          {KEY_DOWN, kKeyDown},      {KEY_SF, kKeyDown},
+    {KEY_LEFT, kKeyLeft},    {KEY_SLEFT, kKeyLeft},     {KEY_RIGHT, kKeyRight},    {KEY_SRIGHT, kKeyRight},
+    {KEY_HOME, kKeyHome},    {KEY_SHOME, kKeyHome},     {KEY_A1, kKeyHome},        {KEY_END, kKeyEnd},
+    {KEY_SEND, kKeyEnd},     {KEY_C1, kKeyEnd},         {KEY_PPAGE, kKeyPgUp},     {KEY_SPREVIOUS, kKeyPgUp},
+    {KEY_A3, kKeyPgUp},      {KEY_NPAGE, kKeyPgDn},     {KEY_SNEXT, kKeyPgDn},     {KEY_C3, kKeyPgDn},
+    {KEY_IC, kKeyIns},       {KEY_SIC, kKeyIns},        {KEY_DC, kKeyDel},         {KEY_SDC, kKeyDel},
+    {KEY_ENTER, kKeyEnter},  {KEY_BACKSPACE, kKeyBackspace}, {KEY_BTAB, kKeyShiftTab},
+    {KEY_F(11), kKeyF11},    {KEY_F(12), kKeyF12},
 };
 
 int32_t FunctionKey(unsigned n)
 {
-    if (n >= 1 && n <= 10) return kF1 + (n - 1) * kScanStep;
-    if (n == 11) return kF11;
-    if (n == 12) return kF12;
+    if (n >= 1 && n <= 10) return kKeyF1 + (n - 1) * kScanStep;
+    if (n == 11) return kKeyF11;
+    if (n == 12) return kKeyF12;
     return kNoKey;
 }
 
@@ -69,8 +51,8 @@ int32_t DecodeCursesKey(uint32_t code)
 
 int32_t DecodeCharacter(uint32_t value)
 {
-    if (value == 0) return kCtrlAt;
-    if (value == kDelete) return kBackspace;  // what most terminals send for Backspace
+    if (value == 0) return kKeyCtrlAt;
+    if (value == kDeleteCharacter) return kKeyBackspace;
     if (value < 0x20) return static_cast<int32_t>(value);  // Ctrl+letter and the like, as on the PC
     int code = CodeOfGlyph(static_cast<char32_t>(value));
     return code == kNoGlyphCode ? kNoKey : code;
@@ -85,12 +67,12 @@ bool IsCharacter(const TerminalInput& input, uint32_t value)
 int32_t TildeKey(unsigned n)
 {
     switch (n) {
-    case 1: case 7: return kHome;
-    case 2: return kIns;
-    case 3: return kDel;
-    case 4: case 8: return kEnd;
-    case 5: return kPgUp;
-    case 6: return kPgDn;
+    case 1: case 7: return kKeyHome;
+    case 2: return kKeyIns;
+    case 3: return kKeyDel;
+    case 4: case 8: return kKeyEnd;
+    case 5: return kKeyPgUp;
+    case 6: return kKeyPgDn;
     case 11: case 12: case 13: case 14: case 15: return FunctionKey(n - 10);
     case 17: case 18: case 19: case 20: case 21: return FunctionKey(n - 11);
     case 23: case 24: return FunctionKey(n - 12);
@@ -102,12 +84,12 @@ int32_t TildeKey(unsigned n)
 int32_t LetterKey(uint32_t letter)
 {
     switch (letter) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
+    case 'A': return kKeyUp;
+    case 'B': return kKeyDown;
+    case 'C': return kKeyRight;
+    case 'D': return kKeyLeft;
+    case 'H': return kKeyHome;
+    case 'F': return kKeyEnd;
     case 'P': case 'Q': case 'R': case 'S': return FunctionKey(letter - 'P' + 1);
     default: return kNoKey;
     }
@@ -118,7 +100,7 @@ int32_t KeypadKey(uint32_t letter)
 {
     if (letter >= 'p' && letter <= 'y') return static_cast<int32_t>('0' + (letter - 'p'));
     switch (letter) {
-    case 'M': return kEnter;
+    case 'M': return kKeyEnter;
     case 'j': return '*';
     case 'k': return '+';
     case 'm': return '-';
@@ -130,8 +112,8 @@ int32_t KeypadKey(uint32_t letter)
 
 bool IsMovementKey(int32_t key)
 {
-    return key == kUp || key == kDown || key == kLeft || key == kRight || key == kHome || key == kEnd ||
-           key == kPgUp || key == kPgDn || key == kIns || key == kDel;
+    return key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight || key == kKeyHome || key == kKeyEnd ||
+           key == kKeyPgUp || key == kKeyPgDn || key == kKeyIns || key == kKeyDel;
 }
 
 // "ESC [", parameters and a final byte: inputs[0] is the first byte after
@@ -171,7 +153,7 @@ int32_t DecodeControlSequence(const TerminalInput* inputs, size_t count, size_t*
         *used = i + 1;
         if (byte > 0x7E) return kNoKey;
         if (digits || parameterCount > 0) ++parameterCount;
-        int32_t key = byte == '~' ? TildeKey(parameters[0]) : byte == 'Z' ? kShiftTab : LetterKey(byte);
+        int32_t key = byte == '~' ? TildeKey(parameters[0]) : byte == 'Z' ? kKeyShiftTab : LetterKey(byte);
         // A modifier of 2 is Shift alone, which leaves the movement keys as
         // they are on the PC; other combinations have codes of their own there
         // that these programs never use.
@@ -187,10 +169,10 @@ int32_t DecodeControlSequence(const TerminalInput* inputs, size_t count, size_t*
 int32_t DecodeEscape(const TerminalInput* inputs, size_t count, size_t* used)
 {
     *used = 1;
-    if (count == 1) return kEsc;
+    if (count == 1) return kKeyEsc;
     const TerminalInput& next = inputs[1];
     // Esc pressed twice: the second one starts the next key.
-    if (IsCharacter(next, kEsc)) return kEsc;
+    if (IsCharacter(next, kKeyEsc)) return kKeyEsc;
     *used = 2;
     if (next.isKeyCode) return kNoKey;  // Alt with a key
     if (next.value == '[') {
@@ -212,7 +194,7 @@ int32_t DecodeKey(const TerminalInput* inputs, size_t count, size_t* used)
     *used = 0;
     if (count == 0) return kNoKey;
     const TerminalInput& first = inputs[0];
-    if (IsCharacter(first, kEsc)) return DecodeEscape(inputs, count, used);
+    if (IsCharacter(first, kKeyEsc)) return DecodeEscape(inputs, count, used);
     *used = 1;
     return first.isKeyCode ? DecodeCursesKey(first.value) : DecodeCharacter(first.value);
 }

@@ -2,8 +2,6 @@
 #include "../platform.h"
 #include "../posix/posix.h"
 
-void ProgramMain();
-
 int main(int argc, char** argv)
 {
     SetCommandWords(argc - 1, argv + 1);

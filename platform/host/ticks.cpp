@@ -14,9 +14,9 @@ uint32_t TicksAtTimeOfDay(uint64_t microseconds)
     // take a day as exactly 1800B0h ticks, and so do we: the count reaches
     // it at midnight and never before. A day of microseconds times 1800B0h
     // stays far below 2^64.
-    uint64_t ticks = microseconds * kTicksPerDay / kMicrosecondsPerDay;
+    uint64_t ticks = microseconds * kBiosTicksPerDay / kMicrosecondsPerDay;
     // A leap second lands in the new day.
-    return static_cast<uint32_t>(ticks % kTicksPerDay);
+    return static_cast<uint32_t>(ticks % kBiosTicksPerDay);
 }
 
 uint32_t TicksNow()

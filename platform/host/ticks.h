@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // The count goes back to 0 when it reaches one day's worth.
-enum : uint32_t { kTicksPerDay = 0x1800B0 };
+enum : uint32_t { kBiosTicksPerDay = 0x1800B0 };
 
 // The count at a time of day given in microseconds since midnight.
 uint32_t TicksAtTimeOfDay(uint64_t microseconds);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/driver_block.h"
 #include "platform/host/driver_shm.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(DriverShm, MissingObjectIsAbsent)
 
 TEST_F(DriverShm, ObjectShorterThanTheBlockIsAbsent)
 {
-    for (size_t size : {size_t{0}, size_t{1}, kDriverBlockBytes - 1}) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{kDriverBlockBytes - 1}}) {
         Publish(size);
         EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << size;
         EXPECT_EQ(DriverViewByte(view, 0), 0) << size;

@@ -20,6 +20,8 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
 
+using namespace zuv;
+
 namespace {
 
 const std::string kTerminalEditor = std::string(ZUV_BUILD_DIR) + "/zuvkbd";

@@ -38,10 +38,10 @@ TEST(Ticks, WrapAtMidnight)
         if (ticks > highest) highest = ticks;
         previous = ticks;
     }
-    EXPECT_EQ(highest, kTicksPerDay - 1);
-    EXPECT_EQ(TicksAtTimeOfDay(kDay - 1), kTicksPerDay - 1);
+    EXPECT_EQ(highest, kBiosTicksPerDay - 1);
+    EXPECT_EQ(TicksAtTimeOfDay(kDay - 1), kBiosTicksPerDay - 1);
     EXPECT_EQ(TicksAtTimeOfDay(kDay), 0u);  // a leap second
-    EXPECT_EQ(kTicksPerDay, 0x1800B0u);
+    EXPECT_EQ(kBiosTicksPerDay, 0x1800B0u);
 }
 
 TEST(Ticks, NeverGoBackWithinTheDay)

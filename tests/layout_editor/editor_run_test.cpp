@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_editor/editor.h"
-#include "layout_editor/layout_file.h"
+#include "layout/layout_file.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -16,6 +16,8 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
 #include "tests/support/screen_text.h"
+
+using namespace zuv;
 
 namespace {
 

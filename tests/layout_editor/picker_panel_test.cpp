@@ -3,12 +3,14 @@
 
 #include "layout_editor/editor.h"
 #include "layout_editor/key_panel.h"
-#include "layout_editor/layout_file.h"
+#include "layout/layout_file.h"
 #include "layout_editor/symbol_picker.h"
 #include "platform/headless/headless.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "tests/support/screen_text.h"
+
+using namespace zuv;
 
 namespace {
 

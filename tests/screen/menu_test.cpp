@@ -6,6 +6,8 @@
 #include "screen/screen.h"
 #include "tests/support/screen_text.h"
 
+using namespace zuv;
+
 namespace {
 
 const uint8_t kNormal = 0x3B, kSelected = 0x5B;

@@ -12,11 +12,13 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "screen/text_file.h"
+#include "runtime/text_file.h"
 #include "screen/viewer.h"
 #include "screen/windows.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
+
+using namespace zuv;
 
 namespace {
 

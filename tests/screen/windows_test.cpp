@@ -9,6 +9,8 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
 
+using namespace zuv;
+
 namespace {
 
 class Screen : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "statistics/driver_stats.h"
 #include "tests/statistics/stats_block.h"
 
+using namespace zuv;
+
 namespace {
 
 std::vector<uint16_t> RankedScans()
@@ -140,7 +142,7 @@ TEST_P(Rate, CountsMinutesFromTheStartFieldsAndDividesTheTotal)
     const TimeCase& c = GetParam();
     HeadlessSetDriverBlock(StatsBlock(Counts(0), c.startLow, c.startHigh));
     HeadlessSetTicks(c.nowLow, c.nowHigh);
-    int32_t elapsed = ElapsedMinutes();
+    int32_t elapsed = ElapsedMinuteTicks();
     EXPECT_NEAR(static_cast<double>(elapsed) / kTicksPerMinute, c.minutes, 0.00005);
     EXPECT_EQ(PressRate(c.total, elapsed), c.rate);
 }

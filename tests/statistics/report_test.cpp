@@ -16,6 +16,8 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
 
+using namespace zuv;
+
 namespace {
 
 // Two minutes: 2184 ticks of the 1092-tick minute.

@@ -23,6 +23,8 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
 
+using namespace zuv;
+
 namespace {
 
 const char kNotLoaded[] = "ZUV not loaded\r\n";

@@ -1,0 +1,58 @@
+#include "layout_file.h"
+
+#include "platform/platform.h"
+#include "runtime/run_error.h"
+
+namespace zuv {
+
+uint8_t LayoutImage[kLayoutBytes];
+
+namespace {
+const char kSignature[] = "ZUVKBD";
+
+bool HasSignature()
+{
+    for (uint8_t i = 0; i < kSignatureBytes; ++i)
+        if (LayoutImage[i] != static_cast<uint8_t>(kSignature[i])) return false;
+    return true;
+}
+}  // namespace
+
+LoadOutcome LoadLayout(const ShortString& name)
+{
+    char path[kShortStringCapacity + 1];
+    ToCString(name, path);
+    FileHandle file;
+    if (FileOpenReadWrite(path, &file) != 0) return NotFound;
+    uint16_t got;
+    CheckIo(FileRead(file, LayoutImage, kLayoutBytes, &got));
+    if (got != kLayoutBytes) RunError(kErrorShortRead);
+    CheckIo(FileClose(file));
+    return HasSignature() ? Loaded : BadSignature;
+}
+
+void SaveLayout(const ShortString& name)
+{
+    char path[kShortStringCapacity + 1];
+    ToCString(name, path);
+    char scratch[kMaxPathBytes];
+    FileHandle file;
+    CheckIo(FileCreateScratch(path, scratch, &file));
+
+    uint16_t written;
+    uint16_t error = FileWrite(file, LayoutImage, kLayoutBytes, &written);
+    if (error == 0 && written != kLayoutBytes) error = kErrorShortWrite;
+    if (error != 0) {
+        FileClose(file);
+        FileErase(scratch);
+        RunError(error);
+    }
+    error = FileClose(file);
+    if (error != 0) {
+        FileErase(scratch);
+        RunError(error);
+    }
+    CheckIo(FileReplace(scratch, path));
+}
+
+}  // namespace zuv

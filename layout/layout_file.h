@@ -1,0 +1,50 @@
+// The layout file: "ZUVKBD", three reserved bytes, 47 key records of 10 bytes.
+#ifndef ZUV_LAYOUT_LAYOUT_FILE_H
+#define ZUV_LAYOUT_LAYOUT_FILE_H
+
+#include <stdint.h>
+
+#include "runtime/short_string.h"
+
+namespace zuv {
+
+enum : uint16_t {
+    kLayoutBytes = 479,
+    kSignatureBytes = 6,
+    kFirstRecord = 9,
+    kRecordBytes = 10,
+    kRecordCount = 47,
+    kLastRecord = kFirstRecord + (kRecordCount - 1) * kRecordBytes,
+};
+
+// Byte k of a KeyRecord.
+enum : uint8_t {
+    kKeyCap = 0,
+    kReserved1 = 1,
+    kNormalLower = 2,
+    kNormalUpper = 3,
+    kRussianLower = 4,
+    kRussianUpper = 5,
+    kFrameLower = 6,
+    kFrameUpper = 7,
+    kCapsFlags = 8,
+    kReserved9 = 9,
+};
+
+enum : uint8_t { kCapsNormal = 0x01, kCapsRussian = 0x02 };
+
+enum LoadOutcome : uint8_t { Loaded, NotFound, BadSignature };
+
+extern uint8_t LayoutImage[kLayoutBytes];
+
+// Reads the first 479 bytes of the file; a short read is run-time error 100.
+LoadOutcome LoadLayout(const ShortString& name);
+
+// Writes the image to a scratch file beside the layout and puts it in the
+// layout's place only once it is whole, so a failed save leaves the file as
+// it was (and then stops with the run-time error).
+void SaveLayout(const ShortString& name);
+
+}  // namespace zuv
+
+#endif

@@ -1,0 +1,8 @@
+#include "tick_clock.h"
+
+#include "platform/host/ticks.h"
+
+uint32_t TicksBefore(uint32_t now, uint32_t age)
+{
+    return (now % kBiosTicksPerDay + kBiosTicksPerDay - age % kBiosTicksPerDay) % kBiosTicksPerDay;
+}

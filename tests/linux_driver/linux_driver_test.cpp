@@ -1,0 +1,405 @@
+// zuvdrv, the Linux driver: its counting and start fields, and whole runs
+// under object names of the tests' own.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/ticks.h"
+#include "tests/support/headless_run.h"
+#include "linux_driver/block_image.h"
+#include "linux_driver/key_counting.h"
+#include "linux_driver/tick_clock.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+// A block whose bytes all differ, so that a change in the wrong place shows.
+Bytes PatternBlock()
+{
+    Bytes block(kBlockImageBytes);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7 + 1);
+    return block;
+}
+
+TEST(LinuxDriverCounting, OnlyPressesOfMakeCodesCount)
+{
+    struct Case {
+        uint16_t type, code;
+        int32_t value;
+        int changedOffset;  // -1: nothing changes
+    };
+    const Case cases[] = {
+        {EV_KEY, 30, 1, 63},          // A pressed
+        {EV_KEY, 1, 1, 5},            // Esc, the first counter
+        {EV_KEY, 88, 1, 179},         // F12, the last counter
+        {EV_KEY, 30, 2, -1},          // autorepeat
+        {EV_KEY, 30, 0, -1},          // release
+        {EV_KEY, 0, 1, -1},           // KEY_RESERVED
+        {EV_KEY, 89, 1, -1},          // past F12
+        {EV_KEY, 256 + 30, 1, -1},    // BTN_* codes do not fold onto keys
+        {EV_MSC, 30, 1, -1},          // a scan code report, not a press
+        {EV_SYN, 30, 1, -1},
+    };
+    for (const Case& c : cases) {
+        Bytes block = PatternBlock();
+        Bytes expected = block;
+        if (c.changedOffset >= 0) ++expected[c.changedOffset];
+        CountKeyEvent(block.data(), c.type, c.code, c.value);
+        EXPECT_EQ(block, expected) << c.type << " " << c.code << " " << c.value;
+    }
+}
+
+TEST(LinuxDriverCounting, CounterStopsAt255)
+{
+    Bytes block(kBlockImageBytes, 0);
+    block[KeyCountOffset(57)] = 253;
+    Bytes expected = block;
+    const uint8_t seen[] = {254, 255, 255};
+    for (uint8_t count : seen) {
+        CountKeyEvent(block.data(), EV_KEY, 57, 1);
+        expected[KeyCountOffset(57)] = count;
+        EXPECT_EQ(block, expected);  // the byte after it gets no carry
+    }
+}
+
+TEST(LinuxDriverStart, TicksGoLowWordFirstThenTheNextByte)
+{
+    struct Case {
+        uint32_t ticks;
+        uint8_t bytes[3];
+    };
+    const Case cases[] = {
+        {0, {0x00, 0x00, 0x00}},
+        {0x012345, {0x45, 0x23, 0x01}},
+        {0x1800AF, {0xAF, 0x00, 0x18}},  // the last tick of a day
+    };
+    for (const Case& c : cases) {
+        Bytes block = PatternBlock();
+        Bytes expected = block;
+        for (int i = 0; i < 3; ++i) expected[i] = c.bytes[i];
+        SetStartTicks(block.data(), c.ticks);
+        EXPECT_EQ(block, expected) << c.ticks;
+    }
+}
+
+TEST(LinuxDriverStart, AgeGoesBackPastMidnight)
+{
+    struct Case {
+        uint32_t now, age, start;
+    };
+    const Case cases[] = {
+        {5000, 0, 5000},
+        {5000, 1092, 3908},
+        {5000, 5000, 0},
+        {5000, 5001, 0x1800AF},            // one tick before midnight
+        {1000, 10920, 0x1800B0 - 9920},    // ten minutes, across midnight
+        {5000, 0x1800B0, 5000},            // a whole day
+        {5000, 0x1800B0 + 1092, 3908},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TicksBefore(c.now, c.age), c.start) << c.now << " " << c.age;
+}
+
+// Far longer than any run takes; only a hung driver gets there.
+const unsigned kLongestRunSeconds = 60;
+
+// zuvdrv run as a child, its standard output and error read through one pipe.
+class Zuvdrv {
+public:
+    ~Zuvdrv()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) close(output_);
+    }
+
+    void Start(const std::vector<std::string>& options)
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            umask(077);  // the object must be readable by everyone all the same
+            alarm(kLongestRunSeconds);  // a driver that hangs fails the test instead
+            dup2(pipeEnds[1], STDOUT_FILENO);
+            dup2(pipeEnds[1], STDERR_FILENO);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            std::string program = std::string(ZUV_BUILD_DIR) + "/zuvdrv";
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+    }
+
+    // Reads until the output holds text; false when the output ends first.
+    bool WaitFor(const std::string& text)
+    {
+        while (text_.find(text) == std::string::npos) {
+            if (!ReadMore()) return false;
+        }
+        return true;
+    }
+
+    // Waits for the end, after a signal when one is given; the exit code, or
+    // -1 when it did not exit.
+    int Finish(int signalNumber = 0)
+    {
+        if (signalNumber != 0) kill(pid_, signalNumber);
+        while (ReadMore()) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& Output() const { return text_; }
+
+private:
+    // False at the end of the output.
+    bool ReadMore()
+    {
+        char chunk[256];
+        ssize_t length;
+        do {
+            length = read(output_, chunk, sizeof(chunk));
+        } while (length < 0 && errno == EINTR);
+        if (length <= 0) return false;
+        text_.append(chunk, static_cast<size_t>(length));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string text_;
+};
+
+class LinuxDriverRun : public ::testing::Test {
+protected:
+    std::string folder = MakeTempFolder();
+    std::string name = "/zuv-test-drv-" + std::to_string(getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+
+    void TearDown() override { shm_unlink(name.c_str()); }
+
+    std::string WriteFile(const std::string& leaf, const void* bytes, size_t size)
+    {
+        std::string path = folder + "/" + leaf;
+        FILE* file = fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr) return path;
+        EXPECT_EQ(fwrite(bytes, 1, size, file), size);
+        fclose(file);
+        return path;
+    }
+
+    // The object's bytes as a reader sees them, and its mode; empty when
+    // it cannot be opened read-only.
+    Bytes ReadObject(mode_t* mode = nullptr)
+    {
+        Bytes bytes;
+        int fd = shm_open(name.c_str(), O_RDONLY, 0);
+        if (fd < 0) return bytes;
+        struct stat status;
+        if (fstat(fd, &status) == 0) {
+            if (mode != nullptr) *mode = status.st_mode & 0777;
+            bytes.resize(static_cast<size_t>(status.st_size));
+            if (!bytes.empty() && pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+                bytes.clear();
+            }
+        }
+        close(fd);
+        return bytes;
+    }
+
+    bool ObjectExists()
+    {
+        int fd = shm_open(name.c_str(), O_RDONLY, 0);
+        if (fd >= 0) close(fd);
+        return fd >= 0;
+    }
+};
+
+TEST_F(LinuxDriverRun, PublishesTheImageUntilSignalledThenRemovesIt)
+{
+    Bytes image(200);  // shorter than the block: the rest is zero
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i + 1);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        Zuvdrv driver;
+        driver.Start({"--block", file, "--name", name});
+        ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+        mode_t mode = 0;
+        Bytes expected = image;
+        expected.resize(256, 0);
+        EXPECT_EQ(ReadObject(&mode), expected);
+        EXPECT_EQ(mode, 0644u);
+        EXPECT_EQ(driver.Finish(signalNumber), 0) << driver.Output();
+        EXPECT_FALSE(ObjectExists());
+    }
+}
+
+TEST_F(LinuxDriverRun, AgeSetsTheStartBeforeNow)
+{
+    const uint32_t kTenMinutes = 10920;
+    Bytes image(256, 0);
+    image[KeyCountOffset(30)] = 9;
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    uint32_t before = TicksNow();
+    driver.Start({"--block", file, "--age", std::to_string(kTenMinutes), "--name", name});
+    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    uint32_t after = TicksNow();
+    Bytes block = ReadObject();
+    ASSERT_EQ(block.size(), 256u);
+    uint32_t start = block[0] | block[1] << 8 | block[2] << 16;
+    // start + age lies between the two readings of the clock, midnight or not.
+    uint32_t sinceBefore = (start + kTenMinutes + kBiosTicksPerDay - before) % kBiosTicksPerDay;
+    EXPECT_LE(sinceBefore, (after + kBiosTicksPerDay - before) % kBiosTicksPerDay) << start;
+    EXPECT_EQ(block[KeyCountOffset(30)], 9);
+    EXPECT_EQ(driver.Finish(SIGTERM), 0);
+}
+
+TEST_F(LinuxDriverRun, RefusesToInstallTwice)
+{
+    Bytes first(256, 11), second(256, 22);
+    std::string firstFile = WriteFile("first.bin", first.data(), first.size());
+    std::string secondFile = WriteFile("second.bin", second.data(), second.size());
+    Zuvdrv running;
+    running.Start({"--block", firstFile, "--name", name});
+    ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
+
+    Zuvdrv again;
+    again.Start({"--block", secondFile, "--name", name});
+    EXPECT_EQ(again.Finish(), 1);
+    EXPECT_NE(again.Output().find("already"), std::string::npos) << again.Output();
+    EXPECT_EQ(ReadObject(), first);
+
+    EXPECT_EQ(running.Finish(SIGTERM), 0);
+    EXPECT_FALSE(ObjectExists());
+}
+
+// A driver whose object was removed from outside leaves alone the one that
+// took its name.
+TEST_F(LinuxDriverRun, RemoveTakesAwayTheObjectAndTheOldDriverLeavesTheNewOne)
+{
+    Bytes first(256, 11), second(256, 22);
+    std::string firstFile = WriteFile("first.bin", first.data(), first.size());
+    std::string secondFile = WriteFile("second.bin", second.data(), second.size());
+    Zuvdrv old;
+    old.Start({"--block", firstFile, "--name", name});
+    ASSERT_TRUE(old.WaitFor("\n")) << old.Output();
+
+    Zuvdrv remove;
+    remove.Start({"--remove", "--name", name});
+    EXPECT_EQ(remove.Finish(), 0) << remove.Output();
+    EXPECT_FALSE(ObjectExists());
+
+    Zuvdrv current;
+    current.Start({"--block", secondFile, "--name", name});
+    ASSERT_TRUE(current.WaitFor("\n")) << current.Output();
+    EXPECT_EQ(old.Finish(SIGTERM), 0);
+    EXPECT_EQ(ReadObject(), second);
+    EXPECT_EQ(current.Finish(SIGTERM), 0);
+    EXPECT_FALSE(ObjectExists());
+
+    Zuvdrv removeMissing;
+    removeMissing.Start({"--remove", "--name", name});
+    EXPECT_EQ(removeMissing.Finish(), 1);
+}
+
+TEST_F(LinuxDriverRun, HoldEndsByItselfAndLeavesNothing)
+{
+    Bytes image(256, 5);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    driver.Start({"--block", file, "--hold", "0", "--name", name});
+    EXPECT_EQ(driver.Finish(), 0) << driver.Output();
+    EXPECT_FALSE(ObjectExists());
+}
+
+TEST_F(LinuxDriverRun, BadImagesAreRefusedAndPublishNothing)
+{
+    Bytes tooLong(257, 1);
+    std::string file = WriteFile("long.bin", tooLong.data(), tooLong.size());
+    for (const std::string& path : {file, folder + "/missing.bin"}) {
+        Zuvdrv driver;
+        driver.Start({"--block", path, "--name", name});
+        EXPECT_EQ(driver.Finish(), 1) << path;
+        EXPECT_FALSE(ObjectExists()) << path;
+    }
+}
+
+// A recording of events read as a device: the loop counts what the device
+// gives, whatever comes in between.
+TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
+{
+    std::vector<struct input_event> events;
+    auto add = [&events](uint16_t type, uint16_t code, int32_t value) {
+        struct input_event event = {};
+        event.type = type;
+        event.code = code;
+        event.value = value;
+        events.push_back(event);
+    };
+    for (int i = 0; i < 3; ++i) {
+        add(EV_MSC, MSC_SCAN, 30);
+        add(EV_KEY, KEY_A, 1);
+        add(EV_SYN, SYN_REPORT, 0);
+        add(EV_KEY, KEY_A, 2);
+        add(EV_KEY, KEY_A, 0);
+    }
+    add(EV_KEY, KEY_ESC, 1);
+    add(EV_KEY, KEY_F12, 1);
+    add(EV_KEY, KEY_F13, 1);
+    add(EV_KEY, KEY_ESC, 0);
+    for (int i = 0; i < 300; ++i) add(EV_KEY, KEY_SPACE, 1);  // more than one read, and past the limit
+    std::string recording = WriteFile("events.bin", events.data(), events.size() * sizeof(events[0]));
+
+    Zuvdrv driver;
+    driver.Start({"--device", recording, "--name", name});
+    ASSERT_TRUE(driver.WaitFor("no more events")) << driver.Output();
+    Bytes block = ReadObject();
+    ASSERT_EQ(block.size(), 256u);
+    Bytes counters(block.begin() + 3, block.end());
+    Bytes expected(253, 0);
+    expected[KeyCountOffset(KEY_A) - 3] = 3;
+    expected[KeyCountOffset(KEY_ESC) - 3] = 1;
+    expected[KeyCountOffset(KEY_F12) - 3] = 1;
+    expected[KeyCountOffset(KEY_SPACE) - 3] = 255;
+    EXPECT_EQ(counters, expected);
+    // Still published after the device has gone, until signalled.
+    EXPECT_TRUE(ObjectExists());
+    EXPECT_EQ(driver.Finish(SIGTERM), 0);
+    EXPECT_FALSE(ObjectExists());
+}
+
+TEST_F(LinuxDriverRun, MissingDeviceIsRefusedAndPublishesNothing)
+{
+    Zuvdrv driver;
+    driver.Start({"--device", folder + "/no-such-device", "--name", name});
+    EXPECT_EQ(driver.Finish(), 1);
+    EXPECT_FALSE(ObjectExists());
+}
+
+}  // namespace

@@ -1,8 +1,0 @@
-#include "tick_clock.h"
-
-#include "platform/host/ticks.h"
-
-uint32_t TicksBefore(uint32_t now, uint32_t age)
-{
-    return (now % kTicksPerDay + kTicksPerDay - age % kTicksPerDay) % kTicksPerDay;
-}
