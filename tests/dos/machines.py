@@ -165,7 +165,8 @@ def errorlevel_ladder(target):
     return lines
 
 
-TOOLS = ("KEYFEED", "ZUVDRV", "KEYWAIT", "KEYPROBE")
+TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09")
+DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
 # The unprivileged user for a DOSBox that must not run as root.
@@ -175,7 +176,8 @@ NOBODY = 65534
 @dataclasses.dataclass
 class DosFolders:
     """A fresh machine's folders: C: the program's working folder, D: the
-    programs and tools, E: the batch file, the key script and the results."""
+    programs and tools (the driver with its default layout beside it), E: the
+    batch file, the key script and the results."""
     root: pathlib.Path
     work: pathlib.Path
     programs: pathlib.Path
@@ -190,6 +192,8 @@ class DosFolders:
             folder.mkdir()
         for tool in TOOLS:
             shutil.copy(builds.tools / f"{tool}.COM", folders.programs)
+        shutil.copy(builds.com("ZUV"), folders.programs)
+        shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
     def dosbox(self, batch, display=None):
@@ -247,7 +251,7 @@ def run_dos_commands(commands, builds, io_files, programs=None):
 def dos_batch(scenario):
     lines = ["@ECHO OFF"]
     if scenario.driver is not None:
-        lines.append(f"D:\\ZUVDRV.COM /F:E:\\BLOCK.BIN /A:{scenario.driver_age} > E:\\DRIVER.TXT")
+        lines.append(f"D:\\ZUV.COM /F:E:\\BLOCK.BIN /A:{scenario.driver_age} > E:\\DRIVER.TXT")
     if scenario.typed_keys:
         lines.append("ECHO typing> E:\\READY.TXT")
         lines.append("D:\\KEYWAIT.COM")
@@ -295,7 +299,7 @@ def run_dos(scenario, builds, keep=False, display=None):
         elif not outcome.problem:
             outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
         for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUVDRV", "DRIVER.TXT", scenario.driver is not None)):
+                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
             said = (io / report).read_bytes() if (io / report).exists() else b""
             if used and not outcome.problem and b"loaded" not in said:
                 outcome.problem = f"{tool} did not load: {said!r}"
@@ -376,3 +380,20 @@ def run_headless(scenario, builds, keep=False):
     finally:
         outcome.seconds = time.monotonic() - started
         finish(root, work, scenario, keep)
+
+
+def start_display():
+    """An X server of our own for DOSBox's window; (process, display name)."""
+    read_end, write_end = os.pipe()
+    # No reset when the last client leaves: SDL opens the display, closes it
+    # and opens it again at once, which would meet a server in mid-reset.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("Xvfb did not start")
+    return server, f":{number}"

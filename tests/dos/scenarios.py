@@ -524,10 +524,6 @@ BY_NAME = {scenario.name: scenario for scenario in SCENARIOS}
 # The DOS tools, run one after the other in one DOSBox:
 # (command, exit code, what standard output must contain).
 TOOL_CHECKS = [
-    ("ZUVDRV.COM /X", 2, b"Usage: ZUVDRV"),
-    ("ZUVDRV.COM /F:E:\\NONE.BIN", 2, b"cannot read the block file"),
-    ("ZUVDRV.COM", 0, b"ZUV driver loaded"),
-    ("ZUVDRV.COM /A:5", 1, b"already loaded"),
     ("KEYFEED.COM", 1, b"Usage: KEYFEED"),
     ("KEYFEED.COM E:\\NONE.KEY", 1, b"cannot read the script"),
     ("KEYFEED.COM E:\\PROBE.KEY", 0, b"script loaded"),

@@ -1,0 +1,413 @@
+"""The ZUV driver in DOSBox: real key presses through INT 09h (DOSBox in a
+window on an X display of its own, keys typed by xdotool) into KEYLOG.COM,
+which records what INT 16h gives; the whole system (ZUVKBD, ZUV, ZUVSTAT);
+installing, reloading and unloading; bad layouts; the font read back from
+the character generator.
+
+Each check runs one DOSBox and gives its problems (empty when it passed) and
+lines worth showing (the resident sizes)."""
+
+import dataclasses
+import shutil
+import subprocess
+import time
+
+import machines
+import scenarios
+from expect import Expect
+from screens import cp866
+
+DEFAULT_LAYOUT = scenarios.DEFAULT_LAYOUT
+ESCAPE = "Escape"
+# Right Ctrl and Right Alt by their keycodes in the X server's keymap: named
+# Control_R and Alt_R, xdotool would press Control_L and Alt_L with them.
+RCTRL, RALT = "105", "108"
+# The resident part's budget, in bytes, with and without the 8x16 font.
+RESIDENT_WITH_FONT = 6 * 1024
+RESIDENT_WITHOUT_FONT = 2 * 1024
+PARAGRAPH = 16
+
+
+@dataclasses.dataclass
+class KeyCase:
+    """Keys typed (xdotool names) and the keys INT 16h must give for them:
+    (scan code, character). Each case starts and ends in the normal mode
+    with Caps Lock off. lights: the Scroll Lock flag with each key, if checked."""
+    name: str
+    keys: tuple
+    gives: list
+    lights: str = ""
+
+
+# The default layout: q gives q Q / й Й / ┌ ╔ and follows Caps Lock in both
+# modes; [ gives [ { / х Х / [ { and follows it in the Russian mode only; 2
+# gives 2 @ / 2 " / 2 @ and never follows it.
+KEY_CASES = [
+    KeyCase("normal mode, lower and upper case",
+            ("q", "shift+q", "bracketleft", "shift+bracketleft", "a"),
+            [(0x10, "q"), (0x10, "Q"), (0x1A, "["), (0x1A, "{"), (0x1E, "a")]),
+    KeyCase("Russian mode, lower and upper case",
+            (RCTRL, "q", "shift+q", "bracketleft", "shift+bracketleft", "grave", "2", "shift+2",
+             RCTRL),
+            [(0x10, "й"), (0x10, "Й"), (0x1A, "х"), (0x1A, "Х"), (0x29, "ё"), (0x03, "2"), (0x03, '"')]),
+    KeyCase("frame mode, lower and upper case",
+            (RALT, "q", "shift+q", "a", "shift+s", RALT),
+            [(0x10, "┌"), (0x10, "╔"), (0x1E, "├"), (0x1F, "╬")]),
+    KeyCase("Caps Lock in the normal mode: q follows it, [ does not",
+            ("Caps_Lock", "q", "shift+q", "bracketleft", "shift+bracketleft", "Caps_Lock"),
+            [(0x10, "Q"), (0x10, "q"), (0x1A, "["), (0x1A, "{")]),
+    KeyCase("Caps Lock in the Russian mode: q and [ follow it, 2 does not",
+            (RCTRL, "Caps_Lock", "q", "shift+q", "bracketleft", "2", "shift+2", "Caps_Lock",
+             RCTRL),
+            [(0x10, "Й"), (0x10, "й"), (0x1A, "Х"), (0x03, "2"), (0x03, '"')]),
+    KeyCase("the frame mode has no Caps Lock",
+            (RALT, "Caps_Lock", "q", "shift+q", "Caps_Lock", RALT),
+            [(0x10, "┌"), (0x10, "╔")]),
+    KeyCase("Right Alt leaves the frames for the mode it came from",
+            (RCTRL, RALT, "q", RALT, "q", RCTRL, "q"),
+            [(0x10, "┌"), (0x10, "й"), (0x10, "q")]),
+    KeyCase("Right Ctrl in the frame mode switches the letters and leaves the frames",
+            (RALT, RCTRL, "q", RCTRL, "q"),
+            [(0x10, "й"), (0x10, "q")]),
+    KeyCase("Right Ctrl and Right Alt with another key switch nothing",
+            (RCTRL + "+c", "q", RALT + "+x", "q", RCTRL + "+" + RALT, "q"),
+            [(0x2E, "\x03"), (0x10, "q"), (0x2D, "\x00"), (0x10, "q"), (0x10, "q")]),
+    KeyCase("Ctrl and Alt with a letter are unchanged in the Russian mode",
+            (RCTRL, "ctrl+c", "alt+x", "ctrl+q", RCTRL + "+w", "alt+bracketleft", RCTRL),
+            [(0x2E, "\x03"), (0x2D, "\x00"), (0x10, "\x11"), (0x11, "\x17"), (0x1A, "\x00")]),
+    KeyCase("the keypad and the function keys are unchanged in the Russian mode",
+            (RCTRL, "KP_Divide", "KP_Multiply", "KP_Subtract", "KP_Add", "KP_Enter", "F1", "F10",
+             RCTRL),
+            [(0xE0, "/"), (0x37, "*"), (0x4A, "-"), (0x4E, "+"), (0xE0, "\r"), (0x3B, "\x00"),
+             (0x44, "\x00")]),
+    KeyCase("the Scroll Lock light is on in the Russian mode only",
+            ("q", RCTRL, "q", RALT, "q", RALT, RCTRL, "q"),
+            [(0x10, "q"), (0x10, "й"), (0x10, "┌"), (0x10, "q")], lights="0100"),
+]
+SCROLL_LOCK = 0x10
+
+
+def probe_entries(data):
+    """KEYLOG's file: (scan, character byte, shift flags) for each key."""
+    return [(data[i + 1], data[i], data[i + 2]) for i in range(0, len(data) - len(data) % 3, 3)]
+
+
+def check_key_case(case, data):
+    entries = probe_entries(data) if data is not None else None
+    if entries is None:
+        return [f"{case.name}: KEYLOG wrote nothing"]
+    want = [(scan, cp866(char)[0]) for scan, char in case.gives]
+    got = [(scan, char) for scan, char, _ in entries]
+    problems = []
+    if got != want:
+        problems.append(f"{case.name}: keys {show_keys(got)}, expected {show_keys(want)}")
+    if case.lights:
+        lights = "".join("1" if flags & SCROLL_LOCK else "0" for _, _, flags in entries)
+        if lights != case.lights:
+            problems.append(f"{case.name}: Scroll Lock {lights}, expected {case.lights}")
+    return problems
+
+
+def show_keys(keys):
+    return " ".join(f"{scan:02X}:{bytes([char]).decode('cp866')!r}" for scan, char in keys)
+
+
+# ---------------------------------------------------------------- running DOSBox
+def output_line(command, number):
+    """A batch line that runs command with its output in OUTn.TXT and its
+    exact exit code in RCn.TXT."""
+    return [f"{command} > E:\\OUT{number}.TXT", *machines.errorlevel_ladder(f"E:\\RC{number}.TXT")]
+
+
+def ready_line(number):
+    return f"ECHO ready> E:\\READY{number}.TXT"
+
+
+@dataclasses.dataclass
+class Run:
+    io: dict                        # the files on E: at the end: name -> bytes
+    work: dict                      # the files on C:
+    problem: str = ""
+
+    def result(self, number):
+        """(exit code, standard output) of the command numbered number."""
+        rc = self.io.get(f"RC{number}.TXT")
+        return (int(rc.strip()) if rc else None), self.io.get(f"OUT{number}.TXT", b"")
+
+
+def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
+            keep=False):
+    """Runs batch (lines) in DOSBox with C: holding work_files and E:
+    io_files; programs (names) of the DOS build and extra programs (name:
+    bytes) go on D: beside the tools.
+    With phases, DOSBox runs in a window on an X display of its own, and
+    phase n's keys are typed once the batch has written READYn.TXT."""
+    folders = machines.DosFolders.make(name, builds)
+    server = None
+    try:
+        for name_, data in (work_files or {}).items():
+            (folders.work / name_).write_bytes(data)
+        for name_, data in (io_files or {}).items():
+            (folders.io / name_).write_bytes(data)
+        for program in programs:
+            shutil.copy(builds.com(program), folders.programs)
+        for program, data in (extra or {}).items():
+            (folders.programs / program).write_bytes(data)
+        display = None
+        if phases:
+            server, display = machines.start_display()
+        command, env = folders.dosbox(["@ECHO OFF", *batch], display)
+        problem = ""
+        with open(folders.root / "dosbox.log", "wb") as log:
+            dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                      stdin=subprocess.DEVNULL)
+            for number, keys in enumerate(phases, 1):
+                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox)
+                if problem:
+                    problem = f"keys of phase {number}: {problem}"
+                    break
+            dosbox.wait()
+        return Run(machines.files_in(folders.io), machines.files_in(folders.work), problem)
+    finally:
+        if server is not None:
+            server.terminate()
+            server.wait()
+        if keep:
+            print(f"kept {folders.root}")
+        else:
+            shutil.rmtree(folders.root, ignore_errors=True)
+
+
+def expect_results(run, commands, first=1):
+    """commands: (what was run, exit code, standard output) in the order of
+    their numbers from first on."""
+    problems = []
+    for number, (command, code, said) in enumerate(commands, first):
+        got_code, got_said = run.result(number)
+        if (got_code, got_said) != (code, said):
+            problems.append(f"{command}: exit code {got_code}, output {got_said!r}; expected {code} and {said!r}")
+    return problems
+
+
+# ---------------------------------------------------------------- the checks
+UNLOAD_REFUSED = b"ZUV: not unloaded: a program loaded after ZUV has taken over its interrupts\r\n"
+
+
+def typing(builds, keep):
+    """The table of key cases, one KEYLOG run each; then ZUV /U under
+    another INT 09h program: refused, and the driver still types."""
+    batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT"]
+    phases = []
+    for number, case in enumerate(KEY_CASES, 1):
+        batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
+        phases.append((*case.keys, ESCAPE))
+    after = len(KEY_CASES) + 1
+    batch += ["D:\\HOOK09.COM > NUL", *output_line("D:\\ZUV.COM /U", 1),
+              ready_line(after), "D:\\KEYLOG.COM E:\\AFTER.BIN"]
+    phases.append((RCTRL, "q", RCTRL, ESCAPE))
+    run = run_dos("typing", builds, batch, phases, keep=keep)
+    problems = [run.problem] if run.problem else []
+    if run.io.get("DRIVER.TXT") != b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n":
+        problems.append(f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}")
+    for number, case in enumerate(KEY_CASES, 1):
+        problems += check_key_case(case, run.io.get(f"CASE{number}.BIN"))
+    problems += expect_results(run, [("ZUV /U after HOOK09", 1, UNLOAD_REFUSED)])
+    problems += check_key_case(KeyCase("still typing after the refused /U", (), [(0x10, "й")]),
+                               run.io.get("AFTER.BIN"))
+    return problems, []
+
+
+# ZUVKBD on real keys: down from ` to q, its panel, right to the Russian
+# lower case, the picker; Right Ctrl, ] types ъ there, Right Ctrl; Enter picks
+# it, Esc Esc and Enter save.
+EDIT_KEYS = ("Down", "Return", "Right", "Right", "Right", "Return", RCTRL, "bracketright", RCTRL,
+             "Return", ESCAPE, ESCAPE, "Return")
+HARD_SIGN = "ъ".encode("cp866")[0]
+# The make codes counted in the whole run (the arrows and Right Ctrl come
+# after E0h and are not): Enter 4, ] 1, Esc 2 + 1, q 1.
+WHOLE_RUN_COUNTS = {28: 4, 27: 1, 1: 3, 16: 1}
+
+
+def whole_system(builds, keep):
+    """ZUVKBD changes q's Russian letter and saves, ZUV reloads, q types
+    the new letter, ZUVSTAT shows the presses."""
+    batch = [*output_line("D:\\ZUV.COM", 1),
+             ready_line(1), "D:\\ZUVKBD.COM",
+             *output_line("D:\\ZUV.COM", 2),
+             ready_line(2), "D:\\KEYLOG.COM E:\\TYPED.BIN",
+             "D:\\KEYFEED.COM E:\\KEYS.BIN > NUL", "CLS", *output_line("D:\\ZUVSTAT.COM", 3)]
+    run = run_dos("whole-system", builds, batch, [EDIT_KEYS, (RCTRL, "q", RCTRL, ESCAPE)],
+                  work_files={"ZUV.KBD": DEFAULT_LAYOUT},
+                  io_files={"KEYS.BIN": machines.compile_keys("zuvstat-one-look.keys")},
+                  programs=("ZUVKBD", "ZUVSTAT"), keep=keep)
+    problems = [run.problem] if run.problem else []
+    problems += expect_results(run, [
+        ("ZUV", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
+        ("ZUV again", 0, b"ZUV: already loaded; it types with the layout ZUV.KBD\r\n")])
+    edited = scenarios.with_record(DEFAULT_LAYOUT, "q", plus4=HARD_SIGN)
+    if run.work.get("ZUV.KBD") != edited:
+        problems.append("ZUVKBD did not save q's Russian lower case as ъ")
+    problems += check_key_case(KeyCase("q after the reload", (), [(0x10, "ъ")]), run.io.get("TYPED.BIN"))
+    outcome = machines.Outcome("DOS", exit_code=run.result(3)[0], stdout=run.result(3)[1],
+                               dumps=[run.io[name] for name in sorted(run.io) if name.startswith("DUMP")])
+    expect = Expect(outcome)
+    check_report(expect, WHOLE_RUN_COUNTS)
+    return problems + expect.problems, []
+
+
+def check_report(e, counts):
+    """ZUVSTAT's first page shows these counts (the rate, which depends on
+    how long the typing took, aside), and Esc leaves a blank screen."""
+    e.exit_code(0)
+    e.stdout(scenarios.GREETING)
+    shown = e.screens(2)
+    if shown:
+        lines = scenarios.report_lines(counts, scenarios.TEN_MINUTES)
+        for row in [row for row in range(len(lines)) if row != scenarios.RATE_ROW]:
+            e.text(shown[0], 1, row, 0, lines[row].ljust(80), scenarios.VIEW)
+        scenarios.check_left_behind(e, shown[1], 2, scenarios.TOP_LEFT)
+
+
+SHORT_LAYOUT = DEFAULT_LAYOUT[:478]
+BAD_SIGNATURE = b"zuvkbd" + DEFAULT_LAYOUT[6:]
+NOT_LOADED = b"ZUV: not loaded, nothing to unload\r\n"
+USAGE = (b"ZUV, the keyboard driver for Russian letters and frame drawing\r\n"
+         b"Usage: ZUV [FILE.KBD] [/N]   install, or give the loaded driver a new layout\r\n"
+         b"       ZUV /U                unload\r\n"
+         b"The layout: FILE.KBD, else ZUV.KBD here, else ZUV.KBD beside ZUV.COM.\r\n"
+         b"/N leaves the screen font alone (else a CP866 font is loaded on EGA/VGA).\r\n"
+         b"Right Ctrl alone: normal <-> Russian letters (Scroll Lock light on).\r\n"
+         b"Right Alt alone: frame drawing on <-> off.\r\n")
+# (command, exit code, output), run one after the other; MEMFREE's numbers
+# are compared among themselves.
+MEMFREE = "D:\\MEMFREE.COM"
+LIFE_COMMANDS = [
+    ("D:\\ZUV.COM /?", 0, USAGE),
+    ("D:\\ZUV.COM /X", 1, b"ZUV: bad command line (ZUV /? shows the usage)\r\n"),
+    ("D:\\ZUV.COM /U", 1, NOT_LOADED),
+    ("D:\\ZUV.COM E:\\NONE.KBD", 1, b"ZUV: cannot open the layout E:\\NONE.KBD; nothing loaded\r\n"),
+    ("D:\\ZUV.COM E:\\SHORT.KBD", 1,
+     b"ZUV: the layout is shorter than 479 bytes: E:\\SHORT.KBD; nothing loaded\r\n"),
+    ("D:\\ZUV.COM E:\\BAD.KBD", 1,
+     b"ZUV: not a layout (no ZUVKBD signature): E:\\BAD.KBD; nothing loaded\r\n"),
+    ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
+    (MEMFREE, 0, None),                                                   # 8: before
+    ("D:\\ZUV.COM", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
+    (MEMFREE, 0, None),                                                   # 10: with the font
+    ("D:\\ZUV.COM E:\\OTHER.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\OTHER.KBD\r\n"),
+    ("D:\\ZUV.COM E:\\SHORT.KBD", 1,
+     b"ZUV: the layout is shorter than 479 bytes: E:\\SHORT.KBD; nothing loaded\r\n"),
+    ("D:\\ZUV.COM /N", 1, b"ZUV: already loaded: /N, /F and /A apply only when ZUV is installed\r\n"),
+    (MEMFREE, 0, None),                                                   # 14: still one copy
+    ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
+    (MEMFREE, 0, None),                                                   # 16: all back
+    ("D:\\ZUV.COM /U", 1, NOT_LOADED),
+    ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
+    ("D:\\ZUV.COM /N", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
+    (MEMFREE, 0, None),                                                   # 20: without the font
+    ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
+    (MEMFREE, 0, None),                                                   # 22: all back
+]
+BEFORE, WITH_FONT, ONE_COPY, UNLOADED, WITHOUT_FONT, UNLOADED_AGAIN = 8, 10, 14, 16, 20, 22
+
+
+def life_cycle(builds, keep):
+    """Usage, bad layouts, install, reload, unload, the free memory DOS
+    reports at each step, and the resident sizes."""
+    batch = ["C:"]
+    for number, (command, _, _) in enumerate(LIFE_COMMANDS, 1):
+        batch += output_line(command, number)
+    run = run_dos("life-cycle", builds, batch,
+                  io_files={"SHORT.KBD": SHORT_LAYOUT, "BAD.KBD": BAD_SIGNATURE, "OTHER.KBD": DEFAULT_LAYOUT},
+                  programs=("ZUVSTAT",), keep=keep)
+    problems = [run.problem] if run.problem else []
+    free = {}
+    for number, (command, code, said) in enumerate(LIFE_COMMANDS, 1):
+        got_code, got_said = run.result(number)
+        if said is None:
+            try:
+                free[number] = int(got_said.strip())
+            except ValueError:
+                problems.append(f"{command} ({number}): {got_said!r}")
+        elif (got_code, got_said) != (code, said):
+            problems.append(f"{command} ({number}): exit code {got_code}, output {got_said!r}; "
+                            f"expected {code} and {said!r}")
+    if len(free) != 6:
+        return problems, []
+    for number, meaning in ((ONE_COPY, "after the reload"), (UNLOADED, "after ZUV /U"),
+                            (UNLOADED_AGAIN, "after ZUV /N and ZUV /U")):
+        compared = WITH_FONT if number == ONE_COPY else BEFORE
+        if free[number] != free[compared]:
+            problems.append(f"free memory {meaning}: {free[number]} paragraphs, expected {free[compared]}")
+    with_font = (free[BEFORE] - free[WITH_FONT]) * PARAGRAPH
+    without_font = (free[BEFORE] - free[WITHOUT_FONT]) * PARAGRAPH
+    for size, budget, kind in ((with_font, RESIDENT_WITH_FONT, "with"), (without_font, RESIDENT_WITHOUT_FONT,
+                                                                            "without")):
+        if not 0 < size <= budget:
+            problems.append(f"resident {kind} the font: {size} bytes, over the budget of {budget}")
+    notes = [f"resident ZUV: {with_font} bytes with the font, {without_font} without (memory blocks included)"]
+    return problems, notes
+
+
+# The glyphs of 80h (А) and EFh (я) in the font that ZUV loads.
+GLYPH_A = [
+    "........", "........", "...#....", "..###...", ".##.##..", "##...##.", "##...##.", "#######.",
+    "##...##.", "##...##.", "##...##.", "##...##.", "........", "........", "........", "........",
+]
+GLYPH_YA = [
+    "........", "........", "........", "........", "........", ".######.", "##..##..", "##..##..",
+    ".#####..", ".##.##..", ".##.##..", "##..###.", "........", "........", "........", "........",
+]
+GLYPH_BYTES = 16
+SET_MODE_3 = bytes([0xB8, 0x03, 0x00, 0xCD, 0x10, 0xC3])    # mov ax, 3; int 10h; ret
+
+
+def glyph_rows(font, code):
+    return [format(row, "08b").replace("0", ".").replace("1", "#")
+            for row in font[code * GLYPH_BYTES:(code + 1) * GLYPH_BYTES]]
+
+
+def font(builds, keep):
+    """The character generator read back: the ROM font before, ours after
+    installation and after a mode set, the ROM font again after /U, and
+    untouched with /N."""
+    steps = [("FONT0.BIN", None), ("D:\\ZUV.COM > NUL", None), ("FONT1.BIN", "ours after installation"),
+             ("D:\\MODE3.COM", None), ("FONT2.BIN", "ours after a mode set"),
+             ("D:\\ZUV.COM /U > NUL", None), ("FONT3.BIN", "the ROM's after ZUV /U"),
+             ("D:\\ZUV.COM /N > NUL", None), ("D:\\MODE3.COM", None),
+             ("FONT4.BIN", "the ROM's after ZUV /N and a mode set")]
+    batch = [f"D:\\FONTDUMP.COM E:\\{step}" if step.endswith(".BIN") else step for step, _ in steps]
+    run = run_dos("font", builds, batch, extra={"MODE3.COM": SET_MODE_3}, keep=keep)
+    problems = [run.problem] if run.problem else []
+    rom = run.io.get("FONT0.BIN")
+    if rom is None or len(rom) != 256 * GLYPH_BYTES:
+        return problems + ["FONTDUMP gave no font before installation"], []
+    if glyph_rows(rom, 0x80) == GLYPH_A:
+        problems.append("the ROM font already has Cyrillic letters: the check cannot tell fonts apart")
+    for step, meaning in steps:
+        if meaning is None:
+            continue
+        got = run.io.get(step)
+        if got is None:
+            problems.append(f"no font read back for {meaning}")
+        elif meaning.startswith("ours"):
+            for code, rows in ((0x80, GLYPH_A), (0xEF, GLYPH_YA)):
+                if glyph_rows(got, code) != rows:
+                    problems.append(f"glyph {code:02X}h {meaning}: {glyph_rows(got, code)}")
+        elif got != rom:
+            problems.append(f"the font is not {meaning}")
+    return problems, []
+
+
+CHECKS = {"zuv-typing": typing, "zuv-whole-system": whole_system, "zuv-life-cycle": life_cycle,
+          "zuv-font": font}
+
+
+def run_check(name, builds, keep=False):
+    """(problems, notes, seconds) of one check."""
+    started = time.monotonic()
+    try:
+        problems, notes = CHECKS[name](builds, keep)
+    except (OSError, subprocess.SubprocessError, RuntimeError) as error:
+        problems, notes = [f"the run could not be made: {error}"], []
+    return problems, notes, time.monotonic() - started

@@ -1,0 +1,63 @@
+; KEYLOG.COM: writes what INT 16h gives for each key into a file, until Esc.
+;
+;   KEYLOG FILE
+;
+; Each key read (INT 16h AH=10h) adds three bytes: its character, its scan
+; code, and the shift flags (INT 16h AH=02h) right after it was read. Esc
+; itself is not written. Exit code 1 when FILE cannot be made.
+
+        cpu     386
+        org     100h
+
+ESC_KEY         equ 011Bh
+
+        mov     si, 81h
+.blank:
+        lodsb
+        cmp     al, ' '
+        je      .blank
+        cmp     al, 0Dh
+        je      usage
+        lea     dx, [si - 1]
+.name:
+        lodsb
+        cmp     al, ' '
+        ja      .name
+        mov     byte [si - 1], 0
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        jc      usage
+        mov     [handle], ax
+.key:
+        mov     ah, 10h
+        int     16h
+        cmp     ax, ESC_KEY
+        je      .done
+        mov     [entry], ax
+        mov     ah, 02h
+        int     16h
+        mov     [entry + 2], al
+        mov     ah, 40h
+        mov     bx, [handle]
+        mov     cx, 3
+        mov     dx, entry
+        int     21h
+        jmp     .key
+.done:
+        mov     ah, 3Eh
+        mov     bx, [handle]
+        int     21h
+        mov     ax, 4C00h
+        int     21h
+
+usage:
+        mov     ah, 09h
+        mov     dx, usageText
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+usageText       db 'Usage: KEYLOG FILE (cannot make it)', 13, 10, '$'
+handle          dw 0
+entry           times 3 db 0
