@@ -2,10 +2,12 @@
 #   make        build everything (terminal, headless and DOS programs)
 #   make run    open ZUVKBD in this terminal on a working copy of the default layout
 #   make test   build everything and run every test
+#   make dist   the DOS distribution build/dist/zuv-dos.zip (a FreeDOS package)
+#   make run-dos  DOSBox in a window with the driver loaded and ZUVKBD started
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps host dos sanitize test run clean
+.PHONY: all deps host dos sanitize test run dist run-dos clean
 
 all: host dos
 
@@ -33,6 +35,15 @@ run: all
 	@mkdir -p build/run
 	@cp layouts/ZUV.KBD build/run/ZUV.KBD
 	cd build/run && ../host/zuvkbd
+
+dist: dos
+	tools/make-dist build/dos build/dist/zuv-dos.zip
+
+run-dos: dos
+	@mkdir -p build/run-dos
+	cp build/dos/ZUV.COM build/dos/ZUVKBD.COM build/dos/ZUVSTAT.COM build/run-dos/
+	cp layouts/ZUV.KBD build/run-dos/ZUV.KBD
+	dosbox -c "mount c $(CURDIR)/build/run-dos" -c "c:" -c "ZUV" -c "ZUVKBD"
 
 clean:
 	rm -rf build
