@@ -8,9 +8,12 @@ Each check runs one DOSBox and gives its problems (empty when it passed) and
 lines worth showing (the resident sizes)."""
 
 import dataclasses
+import pathlib
 import shutil
 import subprocess
+import tempfile
 import time
+import zipfile
 
 import machines
 import scenarios
@@ -146,6 +149,7 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
     server = None
     try:
         for name_, data in (work_files or {}).items():
+            (folders.work / name_).parent.mkdir(parents=True, exist_ok=True)
             (folders.work / name_).write_bytes(data)
         for name_, data in (io_files or {}).items():
             (folders.io / name_).write_bytes(data)
@@ -278,8 +282,9 @@ USAGE = (b"ZUV, the keyboard driver for Russian letters and frame drawing\r\n"
          b"/N leaves the screen font alone (else a CP866 font is loaded on EGA/VGA).\r\n"
          b"Right Ctrl alone: normal <-> Russian letters (Scroll Lock light on).\r\n"
          b"Right Alt alone: frame drawing on <-> off.\r\n")
-# (command, exit code, output), run one after the other; MEMFREE's numbers
-# are compared among themselves.
+# (command, exit code, output), run one after the other; for MEMFREE, the
+# name of its number instead of the output: the numbers are compared among
+# themselves.
 MEMFREE = "D:\\MEMFREE.COM"
 LIFE_COMMANDS = [
     ("D:\\ZUV.COM /?", 0, USAGE),
@@ -290,25 +295,28 @@ LIFE_COMMANDS = [
      b"ZUV: the layout is shorter than 479 bytes: E:\\SHORT.KBD; nothing loaded\r\n"),
     ("D:\\ZUV.COM E:\\BAD.KBD", 1,
      b"ZUV: not a layout (no ZUVKBD signature): E:\\BAD.KBD; nothing loaded\r\n"),
+    ("D:\\ZUV.COM /F:E:\\NONE.BIN", 1, b"ZUV: cannot read the block file\r\n"),
     ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
-    (MEMFREE, 0, None),                                                   # 8: before
+    (MEMFREE, 0, "before"),
     ("D:\\ZUV.COM", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
-    (MEMFREE, 0, None),                                                   # 10: with the font
+    (MEMFREE, 0, "with the font"),
     ("D:\\ZUV.COM E:\\OTHER.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\OTHER.KBD\r\n"),
     ("D:\\ZUV.COM E:\\SHORT.KBD", 1,
      b"ZUV: the layout is shorter than 479 bytes: E:\\SHORT.KBD; nothing loaded\r\n"),
     ("D:\\ZUV.COM /N", 1, b"ZUV: already loaded: /N, /F and /A apply only when ZUV is installed\r\n"),
-    (MEMFREE, 0, None),                                                   # 14: still one copy
+    (MEMFREE, 0, "after the reload"),
     ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
-    (MEMFREE, 0, None),                                                   # 16: all back
+    (MEMFREE, 0, "after ZUV /U"),
     ("D:\\ZUV.COM /U", 1, NOT_LOADED),
     ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
     ("D:\\ZUV.COM /N", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
-    (MEMFREE, 0, None),                                                   # 20: without the font
+    (MEMFREE, 0, "without the font"),
     ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
-    (MEMFREE, 0, None),                                                   # 22: all back
+    (MEMFREE, 0, "after ZUV /N and ZUV /U"),
 ]
-BEFORE, WITH_FONT, ONE_COPY, UNLOADED, WITHOUT_FONT, UNLOADED_AGAIN = 8, 10, 14, 16, 20, 22
+# (the free memory, the one it must equal)
+SAME_FREE_MEMORY = [("after the reload", "with the font"), ("after ZUV /U", "before"),
+                    ("after ZUV /N and ZUV /U", "before")]
 
 
 def life_cycle(builds, keep):
@@ -324,23 +332,22 @@ def life_cycle(builds, keep):
     free = {}
     for number, (command, code, said) in enumerate(LIFE_COMMANDS, 1):
         got_code, got_said = run.result(number)
-        if said is None:
+        if command == MEMFREE:
             try:
-                free[number] = int(got_said.strip())
+                free[said] = int(got_said.strip())
             except ValueError:
                 problems.append(f"{command} ({number}): {got_said!r}")
         elif (got_code, got_said) != (code, said):
             problems.append(f"{command} ({number}): exit code {got_code}, output {got_said!r}; "
                             f"expected {code} and {said!r}")
-    if len(free) != 6:
+    if problems:
         return problems, []
-    for number, meaning in ((ONE_COPY, "after the reload"), (UNLOADED, "after ZUV /U"),
-                            (UNLOADED_AGAIN, "after ZUV /N and ZUV /U")):
-        compared = WITH_FONT if number == ONE_COPY else BEFORE
-        if free[number] != free[compared]:
-            problems.append(f"free memory {meaning}: {free[number]} paragraphs, expected {free[compared]}")
-    with_font = (free[BEFORE] - free[WITH_FONT]) * PARAGRAPH
-    without_font = (free[BEFORE] - free[WITHOUT_FONT]) * PARAGRAPH
+    for measured, expected in SAME_FREE_MEMORY:
+        if free[measured] != free[expected]:
+            problems.append(f"free memory {measured}: {free[measured]} paragraphs, "
+                            f"expected {free[expected]} as {expected}")
+    with_font = (free["before"] - free["with the font"]) * PARAGRAPH
+    without_font = (free["before"] - free["without the font"]) * PARAGRAPH
     for size, budget, kind in ((with_font, RESIDENT_WITH_FONT, "with"), (without_font, RESIDENT_WITHOUT_FONT,
                                                                             "without")):
         if not 0 < size <= budget:
@@ -399,8 +406,44 @@ def font(builds, keep):
     return problems, []
 
 
+DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
+              "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
+README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
+
+
+def dist(builds, keep):
+    """The DOS distribution: its files, the README in CP866 with CR LF, and
+    the driver started from it as its README says."""
+    with tempfile.TemporaryDirectory() as folder:
+        package = pathlib.Path(folder) / "zuv-dos.zip"
+        made = subprocess.run([str(machines.ROOT / "tools" / "make-dist"), str(builds.dos), str(package)],
+                              capture_output=True, text=True)
+        if made.returncode != 0:
+            return [f"make-dist failed: {made.stderr.strip()}"], []
+        with zipfile.ZipFile(package) as archive:
+            names = archive.namelist()
+            unpacked = {name: archive.read(name) for name in names if not name.endswith("/")}
+    problems = []
+    if sorted(names) != sorted(DIST_FILES):
+        problems.append(f"the package holds {names}, expected {DIST_FILES}")
+        return problems, []
+    readme = unpacked["DOC/ZUV/README.TXT"]
+    if not readme.startswith(README_FIRST_LINE) or readme.replace(b"\r\n", b"").count(b"\n"):
+        problems.append(f"README.TXT is no CP866 text with CR LF: {readme[:60]!r}")
+    lsm = unpacked["APPINFO/ZUV.LSM"]
+    if not (lsm.startswith(b"Begin3\r\nTitle:          ZUV\r\n") and lsm.endswith(b"End\r\n")):
+        problems.append(f"ZUV.LSM: {lsm[:40]!r} ... {lsm[-10:]!r}")
+    if unpacked["BIN/ZUV.KBD"] != DEFAULT_LAYOUT or unpacked["BIN/ZUV.COM"] != builds.com("ZUV").read_bytes():
+        problems.append("BIN holds another driver or layout than the build's")
+    run = run_dos("dist", builds, ["C:", "CD \\BIN", *output_line("ZUV", 1), *output_line("ZUV /U", 2)],
+                  work_files=unpacked, keep=keep)
+    problems += expect_results(run, [("ZUV in C:\\BIN", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n")])
+    return problems, []
+
+
 CHECKS = {"zuv-typing": typing, "zuv-whole-system": whole_system, "zuv-life-cycle": life_cycle,
-          "zuv-font": font}
+          "zuv-font": font, "zuv-dist": dist}
 
 
 def run_check(name, builds, keep=False):
