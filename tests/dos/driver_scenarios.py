@@ -141,18 +141,18 @@ class Run:
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
             keep=False):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
-    io_files; programs (names) of the DOS build and extra programs (name:
-    bytes) go on D: beside the tools.
+    io_files (path: bytes); programs (names) of the DOS build and extra
+    programs (name: bytes) go on D: beside the tools.
     With phases, DOSBox runs in a window on an X display of its own, and
     phase n's keys are typed once the batch has written READYn.TXT."""
     folders = machines.DosFolders.make(name, builds)
     server = None
     try:
-        for name_, data in (work_files or {}).items():
-            (folders.work / name_).parent.mkdir(parents=True, exist_ok=True)
-            (folders.work / name_).write_bytes(data)
-        for name_, data in (io_files or {}).items():
-            (folders.io / name_).write_bytes(data)
+        for path, data in (work_files or {}).items():
+            (folders.work / path).parent.mkdir(parents=True, exist_ok=True)
+            (folders.work / path).write_bytes(data)
+        for path, data in (io_files or {}).items():
+            (folders.io / path).write_bytes(data)
         for program in programs:
             shutil.copy(builds.com(program), folders.programs)
         for program, data in (extra or {}).items():
@@ -182,11 +182,11 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             shutil.rmtree(folders.root, ignore_errors=True)
 
 
-def expect_results(run, commands, first=1):
+def expect_results(run, commands):
     """commands: (what was run, exit code, standard output) in the order of
-    their numbers from first on."""
+    their numbers, from 1 on."""
     problems = []
-    for number, (command, code, said) in enumerate(commands, first):
+    for number, (command, code, said) in enumerate(commands, 1):
         got_code, got_said = run.result(number)
         if (got_code, got_said) != (code, said):
             problems.append(f"{command}: exit code {got_code}, output {got_said!r}; expected {code} and {said!r}")
