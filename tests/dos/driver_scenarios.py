@@ -73,8 +73,8 @@ KEY_CASES = [
             (RALT, RCTRL, "q", RCTRL, "q"),
             [(0x10, "й"), (0x10, "q")]),
     KeyCase("Right Ctrl and Right Alt with another key switch nothing",
-            (RCTRL + "+c", "q", RALT + "+x", "q", RCTRL + "+" + RALT, "q"),
-            [(0x2E, "\x03"), (0x10, "q"), (0x2D, "\x00"), (0x10, "q"), (0x10, "q")]),
+            (RCTRL + "+c", "q", RALT + "+x", "q", RCTRL + "+" + RALT, "q", "shift+" + RCTRL, "w"),
+            [(0x2E, "\x03"), (0x10, "q"), (0x2D, "\x00"), (0x10, "q"), (0x10, "q"), (0x11, "w")]),
     KeyCase("Ctrl and Alt with a letter are unchanged in the Russian mode",
             (RCTRL, "ctrl+c", "alt+x", "ctrl+q", RCTRL + "+w", "alt+bracketleft", RCTRL),
             [(0x2E, "\x03"), (0x2D, "\x00"), (0x10, "\x11"), (0x11, "\x17"), (0x1A, "\x00")]),
@@ -88,6 +88,20 @@ KEY_CASES = [
             [(0x10, "q"), (0x10, "й"), (0x10, "┌"), (0x10, "q")], lights="0100"),
 ]
 SCROLL_LOCK = 0x10
+
+
+def odd_layout():
+    """The default layout's records in reverse order, w's record with the
+    key cap q: it comes before q's own and wins, and w has no record."""
+    records = [DEFAULT_LAYOUT[offset:offset + 10] for offset in range(9, 479, 10)]
+    records = [b"q" + record[1:] if record[0] == ord("w") else record for record in reversed(records)]
+    return DEFAULT_LAYOUT[:9] + b"".join(records)
+
+
+ODD_LAYOUT = odd_layout()
+ODD_LAYOUT_CASE = KeyCase("records in any order, the first of two for q, none for w",
+                          ("q", "w", RCTRL, "q", "w", RCTRL),
+                          [(0x10, "w"), (0x11, "w"), (0x10, "ц"), (0x11, "w")])
 
 
 def probe_entries(data):
@@ -207,17 +221,23 @@ def typing(builds, keep):
         phases.append((*case.keys, ESCAPE))
     after = len(KEY_CASES) + 1
     batch += ["D:\\HOOK09.COM > NUL", *output_line("D:\\ZUV.COM /U", 1),
-              ready_line(after), "D:\\KEYLOG.COM E:\\AFTER.BIN"]
+              ready_line(after), "D:\\KEYLOG.COM E:\\AFTER.BIN",
+              *output_line("D:\\ZUV.COM E:\\ODD.KBD", 2),
+              ready_line(after + 1), "D:\\KEYLOG.COM E:\\ODD.BIN"]
     phases.append((RCTRL, "q", RCTRL, ESCAPE))
-    run = run_dos("typing", builds, batch, phases, keep=keep)
+    phases.append(ODD_LAYOUT_CASE.keys + (ESCAPE,))
+    run = run_dos("typing", builds, batch, phases, io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
     problems = [run.problem] if run.problem else []
     if run.io.get("DRIVER.TXT") != b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n":
         problems.append(f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}")
     for number, case in enumerate(KEY_CASES, 1):
         problems += check_key_case(case, run.io.get(f"CASE{number}.BIN"))
-    problems += expect_results(run, [("ZUV /U after HOOK09", 1, UNLOAD_REFUSED)])
+    problems += expect_results(run, [
+        ("ZUV /U after HOOK09", 1, UNLOAD_REFUSED),
+        ("ZUV ODD.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\ODD.KBD\r\n")])
     problems += check_key_case(KeyCase("still typing after the refused /U", (), [(0x10, "й")]),
                                run.io.get("AFTER.BIN"))
+    problems += check_key_case(ODD_LAYOUT_CASE, run.io.get("ODD.BIN"))
     return problems, []
 
 
