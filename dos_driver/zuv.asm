@@ -101,7 +101,7 @@ armed           db ARMED_NONE
 codesToSkip     db 0               ; prefixed codes still to come
 extendedNext    db 0               ; the next code follows E0h
 extendedKey     db 0               ; this code followed E0h: a gray key
-fontLoaded      db 0
+fontLoaded      db 0               ; the font is ours to keep loaded
 block           times BLOCK_BYTES db 0
 keyTable        times SCAN_COUNT * ENTRY_BYTES db 0
 
@@ -176,6 +176,9 @@ int09_hook:
         mov     es, ax
         in      al, KEYBOARD_DATA
         call    note_code
+        ; Set before the BIOS runs: it brings the lights in line with its
+        ; flags on its way out.
+        call    show_mode_light
         push    word [es:BUFFER_TAIL]
         pushf
         call    far [old09]
@@ -185,7 +188,7 @@ int09_hook:
         je      .light
         call    translate_key
 .light:
-        call    show_mode_light
+        call    show_mode_light    ; the Scroll Lock key's toggle undone
         pop     es
         pop     ds
         pop     si
