@@ -153,10 +153,11 @@ class Run:
 
 
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
-            keep=False):
+            machine=None, keep=False):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
     io_files (path: bytes); programs (names) of the DOS build and extra
     programs (name: bytes) go on D: beside the tools.
+    machine: DOSBox's machine type when not its default (svga_s3).
     With phases, DOSBox runs in a window on an X display of its own, and
     phase n's keys are typed once the batch has written READYn.TXT."""
     folders = machines.DosFolders.make(name, builds)
@@ -175,6 +176,9 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
         if phases:
             server, display = machines.start_display()
         command, env = folders.dosbox(["@ECHO OFF", *batch], display)
+        if machine is not None:
+            config = folders.root / "dosbox.conf"
+            config.write_text(f"[dosbox]\nmachine={machine}\n" + config.read_text())
         problem = ""
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
@@ -395,21 +399,30 @@ def glyph_rows(font, code):
 
 
 def font(builds, keep):
-    """The character generator read back: the ROM font before, ours after
-    installation and after a mode set, the ROM font again after /U, and
-    untouched with /N."""
+    """The character generator read back, on DOSBox's VGA and on an EGA."""
+    problems = []
+    for machine, rows in (("VGA", 16), ("EGA", 14)):
+        problems += [f"{machine}: {problem}" for problem in font_on(machine, rows, builds, keep)]
+    return problems, []
+
+
+def font_on(machine, rows, builds, keep):
+    """The ROM font before, ours after installation and after a mode set,
+    the ROM font again after /U, and untouched with /N: in the glyphs' top
+    rows that the machine's text mode shows."""
     steps = [("FONT0.BIN", None), ("D:\\ZUV.COM > NUL", None), ("FONT1.BIN", "ours after installation"),
              ("D:\\MODE3.COM", None), ("FONT2.BIN", "ours after a mode set"),
              ("D:\\ZUV.COM /U > NUL", None), ("FONT3.BIN", "the ROM's after ZUV /U"),
              ("D:\\ZUV.COM /N > NUL", None), ("D:\\MODE3.COM", None),
              ("FONT4.BIN", "the ROM's after ZUV /N and a mode set")]
     batch = [f"D:\\FONTDUMP.COM E:\\{step}" if step.endswith(".BIN") else step for step, _ in steps]
-    run = run_dos("font", builds, batch, extra={"MODE3.COM": SET_MODE_3}, keep=keep)
+    run = run_dos(f"font-{machine}", builds, batch, extra={"MODE3.COM": SET_MODE_3},
+                  machine=None if machine == "VGA" else machine.lower(), keep=keep)
     problems = [run.problem] if run.problem else []
     rom = run.io.get("FONT0.BIN")
     if rom is None or len(rom) != 256 * GLYPH_BYTES:
-        return problems + ["FONTDUMP gave no font before installation"], []
-    if glyph_rows(rom, 0x80) == GLYPH_A:
+        return problems + ["FONTDUMP gave no font before installation"]
+    if glyph_rows(rom, 0x80)[:rows] == GLYPH_A[:rows]:
         problems.append("the ROM font already has Cyrillic letters: the check cannot tell fonts apart")
     for step, meaning in steps:
         if meaning is None:
@@ -418,12 +431,12 @@ def font(builds, keep):
         if got is None:
             problems.append(f"no font read back for {meaning}")
         elif meaning.startswith("ours"):
-            for code, rows in ((0x80, GLYPH_A), (0xEF, GLYPH_YA)):
-                if glyph_rows(got, code) != rows:
-                    problems.append(f"glyph {code:02X}h {meaning}: {glyph_rows(got, code)}")
-        elif got != rom:
+            for code, glyph in ((0x80, GLYPH_A), (0xEF, GLYPH_YA)):
+                if glyph_rows(got, code)[:rows] != glyph[:rows]:
+                    problems.append(f"glyph {code:02X}h {meaning}: {glyph_rows(got, code)[:rows]}")
+        elif any(glyph_rows(got, code)[:rows] != glyph_rows(rom, code)[:rows] for code in range(256)):
             problems.append(f"the font is not {meaning}")
-    return problems, []
+    return problems
 
 
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
