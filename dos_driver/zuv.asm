@@ -66,6 +66,10 @@ CAPS_RUSSIAN    equ 02h
 FIRST_SCAN      equ 02h
 SCAN_COUNT      equ 35h - FIRST_SCAN + 1
 ENTRY_BYTES     equ 8              ; six characters, the Caps flags, used
+ENTRY_SHIFT     equ 3              ; an entry's offset is the index << 3
+%if ENTRY_BYTES != 1 << ENTRY_SHIFT
+%error the key table entry is no power of two
+%endif
 ENTRY_FLAGS     equ 6
 ENTRY_USED      equ 7
 NORMAL_CHARS    equ 0
@@ -297,7 +301,7 @@ translate_key:
         jb      .done
         cmp     si, SCAN_COUNT
         jae     .done
-        shl     si, 3
+        shl     si, ENTRY_SHIFT
         add     si, keyTable
         cmp     byte [si + ENTRY_USED], 0
         je      .done
