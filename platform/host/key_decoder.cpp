@@ -193,6 +193,8 @@ int32_t DecodeEscape(const TerminalInput* inputs, size_t count, bool burstEnded,
         *used = 0;
         return kKeyIncomplete;
     }
+    // Esc, 'O' and one more character at once are taken for a keypad key,
+    // as a terminal sends them.
     if (next.value == 'O') {
         if (inputs[2].isKeyCode) return kKeyEsc;
         *used = 3;
