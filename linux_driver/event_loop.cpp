@@ -48,11 +48,20 @@ bool ReadKeyEvents(const KeyDevice& device, uint8_t* block)
 
 int OpenStopSignals()
 {
+    // Every signal whose default is to end the process: it then has to take
+    // its object away first, or readers would take a stale block for a
+    // running driver. SIGPIPE is ignored instead; faults the process causes
+    // itself still end it at once, blocked or not.
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGHUP);
+    for (int number = 1; number <= SIGRTMAX; ++number) {
+        bool endsTheProcess = number != SIGKILL && number != SIGSTOP && number != SIGCHLD && number != SIGCONT &&
+                              number != SIGURG && number != SIGWINCH && number != SIGTSTP && number != SIGTTIN &&
+                              number != SIGTTOU && number != SIGPIPE;
+        // Numbers the C library keeps for itself are refused here; they are
+        // not sent to us.
+        if (endsTheProcess) sigaddset(&stops, number);
+    }
     if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
     return signalfd(-1, &stops, SFD_CLOEXEC);
 }

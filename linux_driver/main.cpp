@@ -90,6 +90,11 @@ int CountKeys(const DriverOptions& options)
                 return kExitFailure;
             }
             devices.push_back(device);
+            if (!ReportsCountedKeys(device.fd)) {
+                fprintf(stderr, "zuvdrv: %s: not an event device that reports key presses\n", path.c_str());
+                CloseAll(&devices);
+                return kExitFailure;
+            }
         }
     }
     std::string what = "counting key presses from";

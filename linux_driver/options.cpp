@@ -12,13 +12,14 @@ const char kDriverUsage[] =
     "       zuvdrv [--name /OBJECT] --remove\n"
     "\n"
     "The ZUV driver's statistics block in the shared memory object OBJECT (default /zuv-driver).\n"
-    "  --device PATH   count presses from this event device (repeatable; default: every\n"
-    "                  /dev/input/event* with letter keys)\n"
+    "  --device PATH   count presses from this event device, one that reports keys\n"
+    "                  (repeatable; default: every /dev/input/event* with letter keys)\n"
     "  --block FILE    publish this block image (at most 256 bytes) instead of counting\n"
     "  --age TICKS     with --block: start time set TICKS BIOS ticks (18.2 a second) before now\n"
     "  --hold SECONDS  end by itself after SECONDS\n"
     "  --remove        take away an object left behind\n"
-    "It stays until SIGINT, SIGTERM or SIGHUP (or the hold) and then removes the object.\n";
+    "It stays until a signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...)\n"
+    "or the hold, then removes the object and exits with 0.\n";
 
 namespace {
 

@@ -89,6 +89,10 @@ uint16_t FileRead(FileHandle handle, void* bytes, uint16_t count, uint16_t* done
 uint16_t FileWrite(FileHandle handle, const void* bytes, uint16_t count, uint16_t* done);
 uint16_t FileClose(FileHandle handle);
 uint16_t FileErase(const char* name);
+// A file the program erases before it ends (null: none any more). Where the
+// program can be ended from outside (a signal on the terminal machine), the
+// file is erased then too.
+void FileEraseIfInterrupted(const char* name);
 
 // A new, empty scratch file in the same folder as target, for writing a
 // replacement of target. Its name goes to scratchName (room for

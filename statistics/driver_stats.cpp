@@ -47,8 +47,10 @@ int32_t ElapsedMinuteTicks()
 
     int32_t ticks = (static_cast<int32_t>(nowLow) - startLow) +
                     (static_cast<int32_t>(nowHigh) - startHigh) * kTicksPerHighStep;
-    // The count started again at midnight.
-    if (ticks < 0) ticks += kMinuteTicksPerDay;
+    // The count started again at midnight. Start fields that are no time of
+    // day (above the day's last tick) are more than a day ahead: whole days
+    // are added until the time is not negative, so the rate never is.
+    while (ticks < 0) ticks += kMinuteTicksPerDay;
     return ticks;
 }
 

@@ -44,7 +44,8 @@ enum : int32_t {
 
 // ElapsedMinutes of the statistics, kept exact: the time from the block's
 // start fields to the BIOS tick count now, in ticks of the 1092-tick minute
-// (the minutes times 1092); a start before midnight counts one day more.
+// (the minutes times 1092); a start later in the day than now counts as
+// many whole days more as make the time not negative.
 int32_t ElapsedMinuteTicks();
 // Presses per minute, the fraction dropped. Within no time at all every
 // press fell within the current minute: the rate is then the total.

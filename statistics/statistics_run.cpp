@@ -37,9 +37,12 @@ void RunStatistics()
     }
     BuildTally();
     RankTallies();
+    // Ended early from outside, the run still leaves no report behind.
+    FileEraseIfInterrupted(kReportFileName);
     WriteReport();
     ViewTextFile(Text(kReportFileName));
     CheckIo(FileErase(kReportFileName));
+    FileEraseIfInterrupted(nullptr);
     ResetTextMode();
     ProcessExit(0);
 }

@@ -66,3 +66,6 @@ uint16_t FileErase(const char* name)
     uint16_t ax = kErase;
     return DosCall(ax, 0, 0, NearAddress(name)) ? ax : 0;
 }
+
+// Nothing ends the program from outside while it runs.
+void FileEraseIfInterrupted(const char*) {}

@@ -201,6 +201,9 @@ uint8_t DriverByte(uint16_t offset)
     return offset < machine.driverBlock.size() ? machine.driverBlock[offset] : 0;
 }
 
+// Nothing ends the headless machine from outside.
+void FileEraseIfInterrupted(const char*) {}
+
 uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
 {
     machine.output.append(static_cast<const char*>(bytes), count);

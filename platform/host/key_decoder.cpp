@@ -118,13 +118,17 @@ bool IsMovementKey(int32_t key)
 
 // "ESC [", parameters and a final byte: inputs[0] is the first byte after
 // the '['.
-int32_t DecodeControlSequence(const TerminalInput* inputs, size_t count, size_t* used)
+int32_t DecodeControlSequence(const TerminalInput* inputs, size_t count, bool burstEnded, size_t* used)
 {
     // The Linux console's F1-F5: "ESC [ [ A" to "ESC [ [ E".
-    if (count >= 2 && IsCharacter(inputs[0], '[') && !inputs[1].isKeyCode) {
-        *used = 2;
+    if (count >= 1 && IsCharacter(inputs[0], '[')) {
+        if (count == 1) {
+            *used = 1;
+            return burstEnded ? kNoKey : kKeyIncomplete;
+        }
+        *used = inputs[1].isKeyCode ? 1 : 2;
         uint32_t letter = inputs[1].value;
-        return letter >= 'A' && letter <= 'E' ? FunctionKey(letter - 'A' + 1) : kNoKey;
+        return !inputs[1].isKeyCode && letter >= 'A' && letter <= 'E' ? FunctionKey(letter - 'A' + 1) : kNoKey;
     }
     unsigned parameters[2] = {0, 0};
     unsigned parameterCount = 0;
@@ -162,39 +166,53 @@ int32_t DecodeControlSequence(const TerminalInput* inputs, size_t count, size_t*
         if (modifier == 2 && IsMovementKey(key)) return key;
         return kNoKey;
     }
+    if (count < kLongestSequence && !burstEnded) {
+        *used = 0;
+        return kKeyIncomplete;
+    }
     *used = count < kLongestSequence ? count : kLongestSequence;  // cut off: dropped whole
     return kNoKey;
 }
 
-int32_t DecodeEscape(const TerminalInput* inputs, size_t count, size_t* used)
+int32_t DecodeEscape(const TerminalInput* inputs, size_t count, bool burstEnded, size_t* used)
 {
     *used = 1;
-    if (count == 1) return kKeyEsc;
-    const TerminalInput& next = inputs[1];
-    // Esc pressed twice: the second one starts the next key.
-    if (IsCharacter(next, kKeyEsc)) return kKeyEsc;
-    *used = 2;
-    if (next.isKeyCode) return kNoKey;  // Alt with a key
-    if (next.value == '[') {
-        int32_t key = DecodeControlSequence(inputs + 2, count - 2, used);
-        *used += 2;
-        return key;
+    if (count == 1) {
+        if (burstEnded) return kKeyEsc;
+        *used = 0;
+        return kKeyIncomplete;
     }
-    if (next.value == 'O' && count >= 3 && !inputs[2].isKeyCode) {
+    const TerminalInput& next = inputs[1];
+    bool introducer = IsCharacter(next, '[') || IsCharacter(next, 'O');
+    // An Esc followed by a key that starts no sequence, Esc itself included,
+    // is an Esc press; the key after it is the next key.
+    if (!introducer) return kKeyEsc;
+    if (count == 2) {
+        // Esc and '[' or 'O' typed at once, or a sequence still on its way.
+        if (burstEnded) return kKeyEsc;
+        *used = 0;
+        return kKeyIncomplete;
+    }
+    // Esc, 'O' and one more character at once are taken for a keypad key,
+    // as a terminal sends them.
+    if (next.value == 'O') {
+        if (inputs[2].isKeyCode) return kKeyEsc;
         *used = 3;
         return KeypadKey(inputs[2].value);
     }
-    return kNoKey;  // Alt with a character
+    int32_t key = DecodeControlSequence(inputs + 2, count - 2, burstEnded, used);
+    *used = key == kKeyIncomplete ? 0 : *used + 2;
+    return key;
 }
 
 }  // namespace
 
-int32_t DecodeKey(const TerminalInput* inputs, size_t count, size_t* used)
+int32_t DecodeKey(const TerminalInput* inputs, size_t count, bool burstEnded, size_t* used)
 {
     *used = 0;
     if (count == 0) return kNoKey;
     const TerminalInput& first = inputs[0];
-    if (IsCharacter(first, kKeyEsc)) return DecodeEscape(inputs, count, used);
+    if (IsCharacter(first, kKeyEsc)) return DecodeEscape(inputs, count, burstEnded, used);
     *used = 1;
     return first.isKeyCode ? DecodeCursesKey(first.value) : DecodeCharacter(first.value);
 }

@@ -12,12 +12,17 @@ struct TerminalInput {
     uint32_t value;
 };
 
-enum : int32_t { kNoKey = -1 };
+// kNoKey: input the PC has no key for; kKeyIncomplete: the inputs end
+// inside a key's sequence.
+enum : int32_t { kNoKey = -1, kKeyIncomplete = -2 };
 
-// Decodes the first key of inputs, which holds everything the terminal has
-// sent so far (an escape sequence arrives as a burst). Sets *used to the
-// number of inputs the key took, at least 1 when count is not 0, and returns
-// its KeyCode, or kNoKey for input the PC has no key for.
-int32_t DecodeKey(const TerminalInput* inputs, size_t count, size_t* used);
+// Decodes the first key of inputs, which hold what the terminal has sent so
+// far. Sets *used to the number of inputs the key took and returns its
+// KeyCode, or kNoKey for input the PC has no key for. When the inputs end
+// inside a sequence, more may still come unless burstEnded: then it returns
+// kKeyIncomplete with *used 0, or else decodes what is there. An Esc that
+// starts no sequence is a key of its own, and so is what follows it: the
+// programs know no Alt combinations.
+int32_t DecodeKey(const TerminalInput* inputs, size_t count, bool burstEnded, size_t* used);
 
 #endif

@@ -7,24 +7,23 @@
 #include "../platform.h"
 #include "key_decoder.h"
 #include "screen_state.h"
+#include "signals.h"
 #include "terminal.h"
 
 namespace {
 
-const uint32_t kEscapeCharacter = 0x1B;
-// Room for the longest escape sequence and what was typed behind it.
+// Room for the longest escape sequence: a key is decoded as soon as its
+// inputs are in, the rest waits in the terminal.
 const size_t kQueueCapacity = 32;
+const int kWaitForever = -1;
+// Leaves without saving while the terminal is too small.
+const int32_t kCtrlC = 0x03;
 // The shell's status for a process ended by a hang-up, for when SIGHUP is
 // ignored.
 const uint8_t kHangUpExit = 128 + SIGHUP;
 
 TerminalInput queue[kQueueCapacity];
 size_t queued;
-
-void Enqueue(const TerminalInput& input)
-{
-    if (queued < kQueueCapacity) queue[queued++] = input;
-}
 
 void Dequeue(size_t count)
 {
@@ -34,7 +33,7 @@ void Dequeue(size_t count)
 
 [[noreturn]] void NoTerminal()
 {
-    fprintf(stderr, "%s: %s (%s)\n", program_invocation_short_name, TerminalFailureText(), strerror(TerminalFailure()));
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalFailureText());
     ProcessExit(static_cast<uint8_t>(TerminalFailure()));
 }
 
@@ -44,25 +43,33 @@ void Dequeue(size_t count)
     ProcessExit(kHangUpExit);
 }
 
-// Waits for input. An Esc brings along whatever the terminal sent right
-// behind it, which is the rest of a key's sequence.
-bool ReadInput()
+// Nothing is saved; a file the program would have erased at its end is
+// erased now, as a signal would.
+[[noreturn]] void LeaveUnsaved()
 {
-    TerminalInput input;
-    switch (TerminalReadInput(true, &input)) {
-    case InputResult::Input: break;
-    case InputResult::Lost: TerminalLost();
-    default: return false;
+    EraseFileOfInterruptedRun();
+    ProcessExit(0);
+}
+
+// Adds the next input to the queue, waiting at most waitMs for it; false
+// when none came.
+bool ReadMore(int waitMs)
+{
+    for (;;) {
+        TerminalInput input;
+        switch (TerminalReadInput(waitMs, &input)) {
+        case InputResult::Input:
+            queue[queued++] = input;
+            return true;
+        case InputResult::Lost: TerminalLost();
+        case InputResult::Resized:
+            // A blocking read returns to draw the screen at its new size;
+            // within a key's sequence the rest is still to come.
+            if (waitMs < 0) return false;
+            continue;
+        default: return false;
+        }
     }
-    Enqueue(input);
-    if (input.isKeyCode || input.value != kEscapeCharacter) return true;
-    while (queued < kQueueCapacity) {
-        InputResult result = TerminalReadInput(false, &input);
-        if (result == InputResult::Resized) continue;
-        if (result != InputResult::Input) break;
-        Enqueue(input);
-    }
-    return true;
 }
 
 }  // namespace
@@ -72,12 +79,22 @@ uint16_t BiosReadKey()
     if (!TerminalStart()) NoTerminal();
     for (;;) {
         TerminalShow(CurrentScreen());
-        if (queued == 0 && !ReadInput()) continue;
+        if (queued == 0 && !ReadMore(kWaitForever)) continue;
+        // One key at a time, however much the terminal has sent: a burst is
+        // decoded sequence by sequence.
         size_t used;
-        int32_t key = DecodeKey(queue, queued, &used);
+        int32_t key = DecodeKey(queue, queued, false, &used);
+        while (key == kKeyIncomplete) {
+            bool more = queued < kQueueCapacity && ReadMore(TerminalSequenceDelayMs());
+            key = DecodeKey(queue, queued, !more, &used);
+        }
         Dequeue(used);
-        // Keys pressed while the screen cannot be seen would act blindly
-        // (Enter on the save prompt writes the file): they are dropped.
-        if (key != kNoKey && !TerminalShowsNotice()) return static_cast<uint16_t>(key);
+        if (TerminalShowsNotice()) {
+            if (key == kCtrlC) LeaveUnsaved();
+            // Keys pressed while the screen cannot be seen would act blindly
+            // (Enter on the save prompt writes the file): they are dropped.
+            continue;
+        }
+        if (key != kNoKey) return static_cast<uint16_t>(key);
     }
 }

@@ -8,6 +8,7 @@
 #include "../posix/posix.h"
 #include "glyphs.h"
 #include "screen_state.h"
+#include "signals.h"
 #include "terminal.h"
 
 uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
@@ -34,6 +35,13 @@ uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
     }
     *done = count;
     return 0;
+}
+
+void FileEraseIfInterrupted(const char* name)
+{
+    // Before the file exists, so that no signal finds it unknown.
+    InstallFatalSignalHandlers();
+    SetFileToEraseAtSignal(name);
 }
 
 // The terminal never fails a file operation on purpose.

@@ -1,26 +1,37 @@
 #include "signals.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
 namespace {
 
-// The ways a process ends by a signal while it owns the screen; SIGPIPE too,
-// since standard output may be a pipe whose reader has gone.
-const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
-                             SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-const size_t kRestoreCapacity = 256;
+// Signals that only stop, continue or are ignored by default.
+bool EndsTheProcess(int signal)
+{
+    switch (signal) {
+    case SIGKILL: case SIGSTOP: case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:
+    case SIGTSTP: case SIGTTIN: case SIGTTOU:
+        return false;
+    default:
+        return true;
+    }
+}
 
 // Everything the handler reads is prepared before it is armed.
 int rescueFd = -1;
 struct termios rescueModes;
-char rescueBytes[kRestoreCapacity];
+char rescueBytes[kRestoreBytesCapacity];
 size_t rescueCount;
 volatile sig_atomic_t rescueArmed;
 bool handlersInstalled;
+volatile sig_atomic_t continued;
+
+// The name of the file to erase, and whether one is set.
+char eraseName[PATH_MAX];
+volatile sig_atomic_t eraseSet;
 
 void WriteAll(int fd, const char* bytes, size_t count)
 {
@@ -33,7 +44,7 @@ void WriteAll(int fd, const char* bytes, size_t count)
     }
 }
 
-// Only async-signal-safe calls here: write, tcsetattr, raise.
+// Only async-signal-safe calls here: write, tcsetattr, unlink, raise.
 void OnFatalSignal(int signal)
 {
     int savedErrno = errno;
@@ -42,10 +53,26 @@ void OnFatalSignal(int signal)
         WriteAll(rescueFd, rescueBytes, rescueCount);
         tcsetattr(rescueFd, TCSANOW, &rescueModes);
     }
+    if (eraseSet) {
+        eraseSet = 0;
+        unlink(eraseName);
+    }
     errno = savedErrno;
     // SA_RESETHAND has put back the default action, and SA_NODEFER lets it
     // happen right here: the process ends as the signal would have ended it.
     raise(signal);
+}
+
+// Curses' own handler gives the terminal back, stops, and takes the terminal
+// again when continued; all but the keypad mode.
+void (*cursesStop)(int);
+
+void OnStop(int signal)
+{
+    int savedErrno = errno;
+    cursesStop(signal);
+    continued = 1;
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -59,12 +86,28 @@ void InstallFatalSignalHandlers()
     action.sa_handler = OnFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
-    for (int signal : kFatalSignals) {
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (!EndsTheProcess(signal) || signal == SIGPIPE) continue;
         // A signal the caller chose to ignore stays ignored.
         struct sigaction previous;
-        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
+}
+
+void WatchForContinue()
+{
+    struct sigaction curses;
+    if (sigaction(SIGTSTP, nullptr, &curses) != 0 || (curses.sa_flags & SA_SIGINFO) != 0 ||
+        curses.sa_handler == SIG_DFL || curses.sa_handler == SIG_IGN)
+        return;
+    cursesStop = curses.sa_handler;
+    struct sigaction stop = curses;
+    stop.sa_handler = OnStop;
+    // Without SA_RESTART: the blocking read the stop interrupted ends, so the
+    // keypad is switched on again before the next key is read.
+    stop.sa_flags &= ~SA_RESTART;
+    sigaction(SIGTSTP, &stop, nullptr);
 }
 
 void PrepareTerminalRescue(int fd, const struct termios& saved, const char* restore, size_t count)
@@ -72,7 +115,7 @@ void PrepareTerminalRescue(int fd, const struct termios& saved, const char* rest
     rescueArmed = 0;
     rescueFd = fd;
     rescueModes = saved;
-    if (count > kRestoreCapacity) count = kRestoreCapacity;
+    if (count > kRestoreBytesCapacity) count = kRestoreBytesCapacity;
     memcpy(rescueBytes, restore, count);
     rescueCount = count;
 }
@@ -80,3 +123,25 @@ void PrepareTerminalRescue(int fd, const struct termios& saved, const char* rest
 void ArmTerminalRescue() { rescueArmed = rescueFd >= 0; }
 
 void DisarmTerminalRescue() { rescueArmed = 0; }
+
+bool TakeContinued()
+{
+    if (!continued) return false;
+    continued = 0;
+    return true;
+}
+
+void SetFileToEraseAtSignal(const char* name)
+{
+    eraseSet = 0;
+    if (name == nullptr || strlen(name) >= sizeof eraseName) return;
+    strcpy(eraseName, name);
+    eraseSet = 1;
+}
+
+void EraseFileOfInterruptedRun()
+{
+    if (!eraseSet) return;
+    eraseSet = 0;
+    unlink(eraseName);
+}

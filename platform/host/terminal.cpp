@@ -9,12 +9,14 @@
 #include <string.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include "../platform.h"
 #include "colour_pairs.h"
 #include "curses_api.h"
 #include "painter.h"
 #include "signals.h"
+#include "terminal_type.h"
 
 namespace {
 
@@ -24,19 +26,28 @@ enum class State { NotStarted, Failed, Running, Paused, Ended };
 // a person to notice.
 const int kEscapeDelayMs = 25;
 const char kTerminalPath[] = "/dev/tty";
+// The notice of a terminal too small, with its size filled in. Keys do not
+// reach the screens meanwhile, so it says how to leave.
 const wchar_t* const kTooSmallLines[] = {
-    L"Terminal too small: 80x25 needed",
-    L"Нужен экран 80x25",
+    L"Terminal too small: 80x25 needed, this one is %dx%d",
+    L"Нужен экран 80x25, сейчас %dx%d",
+    L"",
+    L"Ctrl+C leaves without saving",
+    L"Ctrl+C - выход без сохранения",
 };
+const size_t kNoticeLineCapacity = 80;
 const char* const kRestoreCapabilities[] = {"sgr0", "cnorm", "rmkx", "rmcup"};
-const size_t kRestoreCapacity = 256;
+// What a failure to start says, and the exit code of a terminal type that
+// cannot show the screen.
+const size_t kFailureTextCapacity = 160;
+const int kUnsuitableTerminalExit = 1;
 // Blocking reads that end with nothing, one after the other, before the
 // terminal is taken for lost.
 const int kMostEmptyReads = 100;
 
 State state = State::NotStarted;
 int failure;
-const char* failureText = "";
+char failureText[kFailureTextCapacity];
 int ttyFd = -1;
 SCREEN* session;
 ColourDepth depth = ColourDepth::None;
@@ -52,7 +63,7 @@ void Fail(int error, const char* text)
 {
     state = State::Failed;
     failure = error;
-    failureText = text;
+    snprintf(failureText, sizeof failureText, "%s (%s)", text, strerror(error));
 }
 
 // ncursesw writes the glyphs in the locale's encoding: UTF-8 if at all possible.
@@ -66,7 +77,7 @@ void ChooseUtf8Locale()
 // that cannot ask curses.
 void PrepareRescue(const struct termios& shellModes)
 {
-    char restore[kRestoreCapacity];
+    char restore[kRestoreBytesCapacity];
     size_t count = 0;
     for (const char* name : kRestoreCapabilities) {
         const char* text = tigetstr(name);
@@ -86,9 +97,11 @@ void ShowNotice()
     int lines = static_cast<int>(sizeof kTooSmallLines / sizeof kTooSmallLines[0]);
     int top = (LINES - lines) / 2;
     for (int i = 0; i < lines; ++i) {
-        int length = static_cast<int>(wcslen(kTooSmallLines[i]));
+        wchar_t line[kNoticeLineCapacity];
+        swprintf(line, kNoticeLineCapacity, kTooSmallLines[i], COLS, LINES);
+        int length = static_cast<int>(wcslen(line));
         int column = length < COLS ? (COLS - length) / 2 : 0;
-        if (top + i >= 0 && top + i < LINES) mvwaddnwstr(stdscr, top + i, column, kTooSmallLines[i], COLS - column);
+        if (top + i >= 0 && top + i < LINES) mvwaddnwstr(stdscr, top + i, column, line, COLS - column);
     }
     showingNotice = true;
 }
@@ -125,17 +138,25 @@ bool TerminalStart()
         if (input != nullptr) fclose(input);
         return false;
     }
+    if (!SuitableTerminalType(ttyFd, failureText, sizeof failureText)) {
+        state = State::Failed;
+        failure = kUnsuitableTerminalExit;
+        fclose(output);
+        fclose(input);
+        return false;
+    }
     ChooseUtf8Locale();
     // Before curses starts, so that it does not put handlers of its own there.
     InstallFatalSignalHandlers();
     session = newterm(nullptr, output, input);
     if (session == nullptr) {
-        Fail(ENOTTY, "unknown terminal type (TERM)");
+        Fail(ENOTTY, "cannot use the terminal");
         fclose(output);
         fclose(input);
         return false;
     }
     set_term(session);
+    WatchForContinue();
     raw();  // Ctrl+C, Ctrl+S and the like are keys here, not signals
     noecho();
     nonl();
@@ -158,17 +179,29 @@ bool TerminalStart()
 }
 
 int TerminalFailure() { return failure; }
+int TerminalSequenceDelayMs() { return kEscapeDelayMs; }
 const char* TerminalFailureText() { return failureText; }
 
 void TerminalShow(const ScreenState& screen)
 {
+    // Back from a stop (SIGTSTP, then fg): curses has taken the terminal
+    // back, but not its keypad mode.
+    bool keypadLost = TakeContinued();
     if (state == State::Paused) {
         // The next refresh takes the terminal back and draws it anew.
         ArmTerminalRescue();
         state = State::Running;
         repaintAll = true;
+        keypadLost = true;
     }
     if (state != State::Running) return;
+    if (keypadLost) {
+        // Switched off and on again: curses sends the keypad's mode anew.
+        keypad(stdscr, FALSE);
+        keypad(stdscr, TRUE);
+        repaintAll = true;
+        clearok(curscr, TRUE);
+    }
     if (TooSmall()) {
         if (!showingNotice || repaintAll) ShowNotice();
         repaintAll = false;
@@ -191,10 +224,11 @@ void TerminalShow(const ScreenState& screen)
 
 bool TerminalShowsNotice() { return state == State::Running && showingNotice; }
 
-InputResult TerminalReadInput(bool wait, TerminalInput* input)
+InputResult TerminalReadInput(int waitMs, TerminalInput* input)
 {
     if (state != State::Running) return InputResult::Nothing;
-    wtimeout(stdscr, wait ? -1 : 0);
+    bool wait = waitMs < 0;
+    wtimeout(stdscr, waitMs);
     wint_t value;
     int status = wget_wch(stdscr, &value);
     if (status == ERR) {

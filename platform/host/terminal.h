@@ -10,20 +10,25 @@
 // Takes over the terminal on the first call; later calls only tell whether
 // that worked.
 bool TerminalStart();
-// Why it did not: an errno value, and a short description.
+// Why it did not: the exit code to end with (an errno value, or 1 for a
+// terminal type that cannot show the screen), and a line that says why.
 int TerminalFailure();
 const char* TerminalFailureText();
 
 // Brings the terminal up to date with the screen. When the terminal is
-// smaller than 80x25 it says so instead, until it is large enough again.
+// smaller than 80x25 it says so instead, with how to leave, until it is
+// large enough again.
 void TerminalShow(const ScreenState& screen);
 
 // True while the terminal shows that it is too small instead of the screen.
 bool TerminalShowsNotice();
 
 enum class InputResult { Input, Resized, Nothing, Lost };
-// The next input; with wait false only input the terminal has already sent.
-InputResult TerminalReadInput(bool wait, TerminalInput* input);
+// The next input, waiting for it at most waitMs milliseconds (0: only input
+// the terminal has already sent; below 0: as long as it takes).
+InputResult TerminalReadInput(int waitMs, TerminalInput* input);
+// How long the rest of a key's sequence may take to follow its start.
+int TerminalSequenceDelayMs();
 
 // True while the terminal is in the program's hands and standard output is
 // that same terminal: a line written there now would land on the alternate

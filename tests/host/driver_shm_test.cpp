@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,17 +18,47 @@
 
 namespace {
 
+// The account of a user without rights, who owns nothing of the test's.
+const uid_t kNobody = 65534;
+const gid_t kNogroup = 65534;
+// Far longer than an open takes; only one that blocks gets there.
+const unsigned kLongestOpenSeconds = 20;
+
+// Whether a reader running as nobody finds the block: asked in a child that
+// drops root's rights, so that the case means the same whoever runs the test.
+// 1 found, 0 not found, -1 the child could not drop its rights.
+int FoundAsNobody(const std::string& name)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0)
+            _exit(2);
+        DriverView view;
+        _exit(OpenDriverView(name.c_str(), kDriverBlockBytes, &view) ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 2 ? -1 : WEXITSTATUS(status);
+}
+
 class DriverShm : public ::testing::Test {
 protected:
     std::string name = "/zuv-test-" + std::to_string(getpid()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     int fd = -1;
-    DriverView view = {nullptr, 0};
+    DriverView view;
 
     void TearDown() override
     {
         CloseDriverView(&view);
+        Remove();
+    }
+
+    void Remove()
+    {
         if (fd >= 0) close(fd);
+        fd = -1;
         shm_unlink(name.c_str());
     }
 
@@ -32,11 +67,15 @@ protected:
     {
         fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
         ASSERT_GE(fd, 0);
+        ASSERT_EQ(fchmod(fd, mode), 0);  // whatever the umask
         std::vector<uint8_t> bytes(size);
         for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
         ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
         if (size > 0) ASSERT_EQ(pwrite(fd, bytes.data(), size, 0), static_cast<ssize_t>(size));
     }
+
+    // The object's file in the shared memory folder.
+    std::string Path() const { return "/dev/shm" + name; }
 };
 
 TEST_F(DriverShm, MissingObjectIsAbsent)
@@ -51,17 +90,47 @@ TEST_F(DriverShm, ObjectShorterThanTheBlockIsAbsent)
         Publish(size);
         EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << size;
         EXPECT_EQ(DriverViewByte(view, 0), 0) << size;
-        close(fd);
-        fd = -1;
-        shm_unlink(name.c_str());
+        Remove();
     }
 }
 
+// Read as a user without rights: root would read it anyway.
 TEST_F(DriverShm, UnreadableObjectIsAbsent)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every object";
-    Publish(kDriverBlockBytes, 0200);
+    Publish(kDriverBlockBytes, 0600);
+    if (geteuid() == 0) {
+        ASSERT_EQ(FoundAsNobody(name), 0);
+    } else {
+        ASSERT_EQ(fchmod(fd, 0200), 0);
+        EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    }
+}
+
+// Anyone can put an object under the driver's name; only root's and the
+// reader's own are the driver's.
+TEST_F(DriverShm, ObjectOfAnotherUserIsAbsent)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give an object to another user";
+    Publish(kDriverBlockBytes, 0644);
+    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << "root's own";
+    EXPECT_EQ(FoundAsNobody(name), 1) << "root's, read by another user";
+    ASSERT_EQ(fchown(fd, kNobody, kNogroup), 0);
+    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << "nobody's, read by root";
+    EXPECT_EQ(FoundAsNobody(name), 1) << "nobody's, read by nobody";
+}
+
+// A FIFO or a folder in the object's place is no block, and the FIFO does not
+// keep the reader waiting for a writer.
+TEST_F(DriverShm, ObjectThatIsNoFileIsAbsentAtOnce)
+{
+    ASSERT_EQ(mkfifo(Path().c_str(), 0666), 0);
+    alarm(kLongestOpenSeconds);
     EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    alarm(0);
+    ASSERT_EQ(unlink(Path().c_str()), 0);
+    ASSERT_EQ(mkdir(Path().c_str(), 0755), 0);
+    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    ASSERT_EQ(rmdir(Path().c_str()), 0);
 }
 
 TEST_F(DriverShm, BlockIsReadUpToItsEndAndNoFurther)
@@ -75,9 +144,7 @@ TEST_F(DriverShm, BlockIsReadUpToItsEndAndNoFurther)
         EXPECT_EQ(DriverViewByte(view, static_cast<uint16_t>(size - 1)), static_cast<uint8_t>(size));
         EXPECT_EQ(DriverViewByte(view, static_cast<uint16_t>(size)), 0);
         EXPECT_EQ(DriverViewByte(view, 0xFFFF), 0);
-        close(fd);
-        fd = -1;
-        shm_unlink(name.c_str());
+        Remove();
     }
 }
 
@@ -91,12 +158,28 @@ TEST_F(DriverShm, ChangesByTheDriverShowAtOnce)
     EXPECT_EQ(DriverViewByte(view, 7), 77);
 }
 
+// A block cut short while it is read reads as zeros past its new end.
+TEST_F(DriverShm, BlockThatShrinksReadsAsZeros)
+{
+    Publish(kDriverBlockBytes);
+    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    EXPECT_EQ(DriverViewByte(view, 100), 101);
+    ASSERT_EQ(ftruncate(fd, 50), 0);
+    EXPECT_EQ(DriverViewByte(view, 49), 50);
+    EXPECT_EQ(DriverViewByte(view, 50), 0);
+    EXPECT_EQ(DriverViewByte(view, 179), 0);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    EXPECT_EQ(DriverViewByte(view, 0), 0);
+}
+
 // The view is only for reading: the block cannot be changed through it.
 TEST_F(DriverShm, ViewIsReadOnly)
 {
     Publish(kDriverBlockBytes);
     ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
-    EXPECT_EQ(mprotect(const_cast<uint8_t*>(view.bytes), view.size, PROT_READ | PROT_WRITE), -1);
+    uint8_t byte = 99;
+    EXPECT_EQ(pwrite(view.fd, &byte, 1, 7), -1);
+    EXPECT_EQ(DriverViewByte(view, 7), 8);
 }
 
 TEST_F(DriverShm, TheDriversObjectName)

@@ -45,19 +45,20 @@ TEST_F(Glyphs, CharactersOutsideTheCodePageHaveNoCode)
     for (char32_t glyph : {U'€', U'ä', U'\u0000', U'\u0085', U'😀', U'ґ'}) EXPECT_EQ(CodeOfGlyph(glyph), kNoGlyphCode);
 }
 
-TEST_F(Glyphs, PicturesOfTheControlCodesAndTheSigns)
+// All 256 pictures, row by row as the code page's chart shows them: the PC's
+// pictures of the control codes, ASCII, the house, then code page 866. 00h is
+// drawn blank, FFh is the no-break space.
+TEST_F(Glyphs, EveryCodeHasThePictureOfTheCodePageChart)
 {
-    struct Case {
-        uint8_t code;
-        char32_t glyph;
+    const char32_t chart[16][17] = {
+        U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼", U" !\"#$%&'()*+,-./", U"0123456789:;<=>?",
+        U"@ABCDEFGHIJKLMNO", U"PQRSTUVWXYZ[\\]^_", U"`abcdefghijklmno", U"pqrstuvwxyz{|}~⌂",
+        U"АБВГДЕЖЗИЙКЛМНОП", U"РСТУФХЦЧШЩЪЫЬЭЮЯ", U"абвгдежзийклмноп", U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+        U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧", U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", U"рстуфхцчшщъыьэюя", U"ЁёЄєЇїЎў°∙·√№¤■\u00A0",
     };
-    const Case cases[] = {
-        {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x0D, U'♪'}, {0x10, U'►'}, {0x11, U'◄'},
-        {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x7F, U'⌂'},
-        {0x41, U'A'}, {0x7E, U'~'}, {0xB0, U'░'}, {0xC9, U'╔'}, {0xDB, U'█'}, {0xFC, U'№'},
-        {0xFE, U'■'}, {0xFF, U'\u00A0'},
-    };
-    for (const Case& c : cases) EXPECT_EQ(GlyphOf(c.code), c.glyph) << "code " << int(c.code);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(GlyphOf(static_cast<uint8_t>(code)), chart[code / 16][code % 16])
+            << "code " << std::hex << code;
 }
 
 // The upper half is code page 866 itself: the system's own converter agrees.

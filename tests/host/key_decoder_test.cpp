@@ -26,14 +26,31 @@ struct Case {
     size_t used;
 };
 
-void ExpectDecoded(const std::vector<Case>& cases)
+// Each case's inputs are all the terminal sent.
+void ExpectDecoded(const std::vector<Case>& cases, bool burstEnded = true)
 {
     for (const Case& c : cases) {
         size_t used = 99;
-        int32_t key = DecodeKey(c.inputs.data(), c.inputs.size(), &used);
+        int32_t key = DecodeKey(c.inputs.data(), c.inputs.size(), burstEnded, &used);
         EXPECT_EQ(key, c.key) << c.name;
         EXPECT_EQ(used, c.used) << c.name;
     }
+}
+
+// The keys of a whole burst, decoded one after the other as the keyboard
+// does, with the burst's end known.
+std::vector<int32_t> DecodeBurst(const std::vector<TerminalInput>& inputs)
+{
+    std::vector<int32_t> keys;
+    size_t next = 0;
+    while (next < inputs.size()) {
+        size_t used = 0;
+        int32_t key = DecodeKey(inputs.data() + next, inputs.size() - next, true, &used);
+        if (used == 0) return {-99};  // stuck
+        keys.push_back(key);
+        next += used;
+    }
+    return keys;
 }
 
 TEST(KeyDecoder, CursesKeys)
@@ -107,8 +124,12 @@ TEST(KeyDecoder, EscapeAloneAndSequencesCursesDidNotKnow)
     ExpectDecoded({
         {"esc", Chars(U"\x1b"), 0x1B, 1},
         {"esc twice", Chars(U"\x1b\x1b"), 0x1B, 1},
-        {"esc then a key", {Char(0x1B), Key(KEY_UP)}, kNoKey, 2},
-        {"alt+x", Chars(U"\x1bx"), kNoKey, 2},
+        {"esc then a key", {Char(0x1B), Key(KEY_UP)}, 0x1B, 1},
+        {"esc then x", Chars(U"\x1bx"), 0x1B, 1},
+        {"esc then enter", Chars(U"\x1b\r"), 0x1B, 1},
+        {"esc then [ alone", Chars(U"\x1b["), 0x1B, 1},
+        {"esc then O alone", Chars(U"\x1bO"), 0x1B, 1},
+        {"esc O then a key", {Char(0x1B), Char('O'), Key(KEY_UP)}, 0x1B, 1},
         {"csi up", Chars(U"\x1b[A"), 0x4800, 3},
         {"csi right", Chars(U"\x1b[C"), 0x4D00, 3},
         {"ss3 down", Chars(U"\x1bOB"), 0x5000, 3},
@@ -153,10 +174,45 @@ TEST(KeyDecoder, KeysTypedBehindASequenceStay)
     });
 }
 
+// What may be the start of a sequence waits for the rest while more can
+// still come; a whole key does not.
+TEST(KeyDecoder, SequencesCutByTheEndOfTheInputWaitForMore)
+{
+    ExpectDecoded(
+        {
+            {"esc", Chars(U"\x1b"), kKeyIncomplete, 0},
+            {"csi", Chars(U"\x1b["), kKeyIncomplete, 0},
+            {"ss3", Chars(U"\x1bO"), kKeyIncomplete, 0},
+            {"parameters", Chars(U"\x1b[1;"), kKeyIncomplete, 0},
+            {"tilde key", Chars(U"\x1b[15"), kKeyIncomplete, 0},
+            {"linux console F-key", Chars(U"\x1b[["), kKeyIncomplete, 0},
+            {"up", Chars(U"\x1b[A"), 0x4800, 3},
+            {"esc then enter", Chars(U"\x1b\r"), 0x1B, 1},
+            {"esc twice", Chars(U"\x1b\x1b"), 0x1B, 1},
+            {"a", Chars(U"a\x1b["), 0x61, 1},
+        },
+        false);
+}
+
+// Keys sent together are the keys sent apart, however many.
+TEST(KeyDecoder, BurstsAreDecodedKeyByKey)
+{
+    std::u32string rights;
+    std::vector<int32_t> twentyRights(20, 0x4D00);
+    for (int i = 0; i < 20; ++i) rights += U"\x1b[C";
+    EXPECT_EQ(DecodeBurst(Chars(rights)), twentyRights);
+    EXPECT_EQ(DecodeBurst(Chars(U"\x1b\r")), (std::vector<int32_t>{0x1B, 0x0D}));
+    EXPECT_EQ(DecodeBurst(Chars(U"\x1bx\x1b\x1b")), (std::vector<int32_t>{0x1B, 'x', 0x1B, 0x1B}));
+    EXPECT_EQ(DecodeBurst(Chars(U"\x1bOA\x1b[6~\x1b[[Bq\x1b")),
+              (std::vector<int32_t>{0x4800, 0x5100, 0x3C00, 'q', 0x1B}));
+    EXPECT_EQ(DecodeBurst({Char(0x1B), Key(KEY_UP), Char(0x1B), Char('['), Char('B')}),
+              (std::vector<int32_t>{0x1B, 0x4800, 0x5000}));
+}
+
 TEST(KeyDecoder, NothingToDecode)
 {
     size_t used = 99;
-    EXPECT_EQ(DecodeKey(nullptr, 0, &used), kNoKey);
+    EXPECT_EQ(DecodeKey(nullptr, 0, true, &used), kNoKey);
     EXPECT_EQ(used, 0u);
 }
 

@@ -2,11 +2,15 @@
 // a pseudo-terminal for what reaches the terminal at all.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,6 +29,8 @@ using namespace zuv;
 namespace {
 
 const std::string kTerminalEditor = std::string(ZUV_BUILD_DIR) + "/zuvkbd";
+const std::string kTerminalStatistics = std::string(ZUV_BUILD_DIR) + "/zuvstat";
+const std::string kLinuxDriver = std::string(ZUV_BUILD_DIR) + "/zuvdrv";
 const std::string kHeadlessEditor = std::string(ZUV_BUILD_DIR) + "/zuvkbd_headless";
 const char kShellMarker[] = "ZUV-SHELL-MARKER";
 const size_t kLayoutBytes = 479;
@@ -152,6 +158,24 @@ protected:
         tmux.reset(new TmuxSession(folder, 80, 25));
         tmux->TypeLine("ulimit -c 0; stty -g > stty.before; clear; echo " + std::string(kShellMarker));
         ASSERT_TRUE(tmux->WaitFor([&] { return HasRow(*tmux, kShellMarker); })) << tmux->Picture();
+        modesBefore = TerminalModes();
+    }
+
+    // What the terminal does with the cursor, the keypad and the screen.
+    std::string TerminalModes()
+    {
+        return tmux->Display("alternate #{alternate_on} cursor #{cursor_flag} keypad #{keypad_flag} "
+                             "cursor keys #{keypad_cursor_flag}");
+    }
+
+    // Whether the process ignores the signal (its SigIgn mask in /proc).
+    static bool Ignores(pid_t process, int signal)
+    {
+        std::string status = ReadFileBytes("/proc/" + std::to_string(process) + "/status");
+        size_t at = status.find("SigIgn:\t");
+        if (at == std::string::npos) return false;
+        unsigned long long mask = strtoull(status.c_str() + at + 8, nullptr, 16);
+        return (mask >> (signal - 1)) & 1;
     }
 
     // Runs the editor from the shell; its exit status comes out as a line.
@@ -169,6 +193,7 @@ protected:
         EXPECT_FALSE(Contains(*tmux, "ZUV 3.1 Keyboard Editor")) << tmux->Picture();
         ASSERT_TRUE(tmux->WaitFor([&] { return ReadFileBytes(folder + "/stty.after").size() > 0; }));
         EXPECT_EQ(ReadFileBytes(folder + "/stty.after"), ReadFileBytes(folder + "/stty.before"));
+        EXPECT_EQ(TerminalModes(), modesBefore);
         tmux->TypeLine("echo typed-after-the-editor");
         EXPECT_TRUE(tmux->WaitFor([&] { return HasRow(*tmux, "typed-after-the-editor"); })) << tmux->Picture();
         bool echoed = false;
@@ -179,6 +204,7 @@ protected:
 
     std::string folder;
     std::unique_ptr<TmuxSession> tmux;
+    std::string modesBefore;
 };
 
 TEST_F(TerminalRun, EditorLooksLikeTheHeadlessScreenAndGivesTheShellBack)
@@ -295,18 +321,173 @@ TEST_F(TerminalRun, RunTimeErrorLineReachesTheShellsScreen)
     EXPECT_TRUE(errorLine) << tmux->Picture();
 }
 
-// Killed or crashed, the editor still leaves the terminal as it found it.
+// Killed or crashed, by whatever signal ends it, the editor still leaves the
+// terminal as it found it.
 TEST_F(TerminalRun, FatalSignalsGiveTheTerminalBack)
 {
-    for (int signal : {SIGTERM, SIGSEGV}) {
+    for (int signal : {SIGTERM, SIGSEGV, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGQUIT,
+                       SIGRTMIN}) {
         SCOPED_TRACE(strsignal(signal));
         unlink((folder + "/stty.after").c_str());
         StartEditor();
         pid_t editor = atoi(ReadFileBytes(folder + "/editor.pid").c_str());
         ASSERT_GT(editor, 0);
+        // A signal the program ignores ends nothing; it is sent all the same.
+        bool ignored = Ignores(editor, signal);
         ASSERT_EQ(kill(editor, signal), 0);
-        ExpectShellBack("ZUV-EXIT-" + std::to_string(128 + signal));
+        if (ignored) {
+            EXPECT_TRUE(Contains(*tmux, "ZUV 3.1 Keyboard Editor"));
+            tmux->SendKeys({"Escape"});
+        }
+        ExpectShellBack("ZUV-EXIT-" + std::to_string(ignored ? 0 : 128 + signal));
         if (HasFatalFailure()) return;
+        tmux->TypeLine("clear; echo " + std::string(kShellMarker));
+        ASSERT_TRUE(tmux->WaitFor(
+            [&] { return !Contains(*tmux, "typed-after-the-editor") && HasRow(*tmux, kShellMarker); }));
+    }
+}
+
+// Stopped and brought back with fg, the editor has the terminal as before,
+// its keypad mode too, and the arrows still move.
+TEST_F(TerminalRun, StopAndContinueGiveTheKeypadBack)
+{
+    tmux->TypeLine("sh -c 'echo $$ > editor.pid; exec " + kTerminalEditor + "'");
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "ZUV 3.1 Keyboard Editor"); })) << tmux->Picture();
+    std::string running = TerminalModes();
+    EXPECT_EQ(running, "alternate 1 cursor 0 keypad 1 cursor keys 1");
+    pid_t editor = atoi(ReadFileBytes(folder + "/editor.pid").c_str());
+    ASSERT_GT(editor, 0);
+    ASSERT_EQ(kill(editor, SIGTSTP), 0);
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "Stopped"); })) << tmux->Picture();
+    EXPECT_EQ(TerminalModes(), modesBefore);
+    tmux->TypeLine("fg");
+    EXPECT_TRUE(tmux->WaitFor([&] { return TerminalModes() == running; })) << TerminalModes();
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "ZUV 3.1 Keyboard Editor"); })) << tmux->Picture();
+    // The grid's cursor moves from ` to 1: the highlight is drawn in
+    // black on cyan there, so the arrow was read as an arrow.
+    tmux->SendKeys({"Right", "Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&] {
+        std::vector<std::u32string> rows = tmux->Rows();
+        return rows.size() > 16 && rows[16].size() > 35 && rows[16][35] == U'1';
+    })) << tmux->Picture();
+    tmux->SendKeys({"Escape", "Escape"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return !Contains(*tmux, "ZUV 3.1 Keyboard Editor"); })) << tmux->Picture();
+    tmux->TypeLine("echo ZUV-EXIT-$?; stty -g > stty.after");
+    ExpectShellBack("ZUV-EXIT-0");
+}
+
+// Keys that arrive together are the keys that arrive apart: sequences the
+// terminal description does not know, however many in one burst, and an
+// Esc with the next key right behind it.
+TEST_F(TerminalRun, KeysSentTogetherAreTheKeysSentApart)
+{
+    StartEditor();
+    tmux->SendKeys({"Enter"});
+    tmux->SendKeys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Выберите символ"); })) << tmux->Picture();
+    // Twenty Rights as "ESC [ C", at once: from ` to t.
+    std::vector<std::string> rights = {"-H"};
+    for (int i = 0; i < 20; ++i) rights.insert(rights.end(), {"1b", "5b", "43"});
+    tmux->SendKeys(rights);
+    tmux->SendKeys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&] {
+        std::vector<std::u32string> rows = tmux->Rows();
+        return !Contains(*tmux, u8"Выберите символ") && rows.size() > 16 && rows[16].size() > 35 &&
+               rows[16][35] == U't';
+    })) << tmux->Picture();
+    // Esc and Enter at once in the picker: it closes, and opens again.
+    tmux->SendKeys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Выберите символ"); })) << tmux->Picture();
+    tmux->SendKeys({"-H", "1b", "0d"});
+    EXPECT_TRUE(tmux->WaitFor([&] { return tmux->UnreadInput() == 0; }));
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Выберите символ"); })) << tmux->Picture();
+    // Esc three times at once: out of the picker, the panel and the grid.
+    tmux->SendKeys({"-H", "1b", "1b", "1b"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Сохранить?"); })) << tmux->Picture();
+    tmux->SendKeys({"Escape"});
+    ExpectShellBack("ZUV-EXIT-0");
+    EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
+}
+
+// At 80x24 the notice says what is needed and how to leave, and Ctrl+C
+// leaves without saving.
+TEST_F(TerminalRun, TooSmallTerminalSaysHowToLeaveAndCtrlCLeavesUnsaved)
+{
+    StartEditor();
+    // A change, so that leaving by the keyboard would ask to save it.
+    tmux->SendKeys({"Enter"});
+    tmux->SendKeys({"Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Выберите символ"); })) << tmux->Picture();
+    tmux->SendKeys({"Right", "Enter"});
+    ASSERT_TRUE(tmux->WaitFor([&] { return !Contains(*tmux, u8"Выберите символ"); })) << tmux->Picture();
+    tmux->Resize(80, 24);
+    ASSERT_TRUE(tmux->WaitFor([&] {
+        return HasRow(*tmux, "              Terminal too small: 80x25 needed, this one is 80x24");
+    })) << tmux->Picture();
+    EXPECT_TRUE(HasRow(*tmux, u8"                        Нужен экран 80x25, сейчас 80x24")) << tmux->Picture();
+    EXPECT_TRUE(HasRow(*tmux, "                          Ctrl+C leaves without saving")) << tmux->Picture();
+    EXPECT_TRUE(HasRow(*tmux, u8"                         Ctrl+C - выход без сохранения")) << tmux->Picture();
+    tmux->SendKeys({"C-c"});
+    ExpectShellBack("ZUV-EXIT-0");
+    EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
+}
+
+// ZUVSTAT with a driver of its own: a private /dev/shm (a mount namespace)
+// holds the driver's object under the system's one name.
+class StatisticsTerminalRun : public TerminalRun {
+protected:
+    void SetUp() override
+    {
+        if (system("unshare --mount sh -c 'mount -t tmpfs zuv-probe /dev/shm' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no private /dev/shm can be made here (unshare --mount, as root)";
+        TerminalRun::SetUp();
+        std::string block(256, '\0');
+        block[2 * 30 + 3] = 7;  // A, 7 times
+        WriteFileBytes(folder + "/block.bin", block);
+        WriteFileBytes(folder + "/run-stat.sh",
+                       "mount -t tmpfs zuv-test /dev/shm || exit 97\n" + kLinuxDriver +
+                           " --block block.bin --age 10920 > driver.out 2>&1 &\n"
+                           "tries=0\n"
+                           "until [ -e /dev/shm/zuv-driver ] || [ $tries -gt 200 ]; do sleep 0.05; tries=$((tries+1)); done\n"
+                           "sh -c 'echo $$ > stat.pid; exec " + kTerminalStatistics + "'\n"
+                           "status=$?\n"
+                           "kill $!\n"
+                           "wait\n"
+                           "exit $status\n");
+    }
+
+    void StartStatistics()
+    {
+        tmux->TypeLine("unshare --mount sh run-stat.sh; echo ZUV-EXIT-$?; stty -g > stty.after");
+        ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Всего нажато клавиш: 7"); })) << tmux->Picture();
+        ASSERT_TRUE(Exists(folder + "/zuvstat.prn"));
+    }
+
+    bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+};
+
+// Ended from outside, ZUVSTAT still erases its report, as its own end does.
+TEST_F(StatisticsTerminalRun, EndedBySignalOrCtrlCItLeavesNoReport)
+{
+    for (int signal : {SIGTERM, SIGUSR1, SIGHUP, 0}) {
+        SCOPED_TRACE(signal == 0 ? "Ctrl+C on a terminal too small" : strsignal(signal));
+        unlink((folder + "/stty.after").c_str());
+        StartStatistics();
+        if (HasFatalFailure()) return;
+        if (signal == 0) {
+            tmux->Resize(80, 24);
+            ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "Ctrl+C leaves without saving"); }))
+                << tmux->Picture();
+            tmux->SendKeys({"C-c"});
+        } else {
+            pid_t statistics = atoi(ReadFileBytes(folder + "/stat.pid").c_str());
+            ASSERT_GT(statistics, 0);
+            ASSERT_EQ(kill(statistics, signal), 0);
+        }
+        ExpectShellBack("ZUV-EXIT-" + std::to_string(signal == 0 ? 0 : 128 + signal));
+        EXPECT_FALSE(Exists(folder + "/zuvstat.prn"));
+        if (HasFatalFailure()) return;
+        tmux->Resize(80, 25);
         tmux->TypeLine("clear; echo " + std::string(kShellMarker));
         ASSERT_TRUE(tmux->WaitFor(
             [&] { return !Contains(*tmux, "typed-after-the-editor") && HasRow(*tmux, kShellMarker); }));
@@ -319,14 +500,18 @@ struct PtyRun {
     std::string output;
 };
 
-PtyRun RunOnPty(const std::string& folder, const std::string& program)
+// The pseudo-terminal's modes at the start, as the program finds them.
+PtyRun RunOnPty(const std::string& folder, const std::string& program, const char* term = "xterm-256color",
+                const std::string& terminfo = "", struct termios* modesAfter = nullptr)
 {
     int master;
     struct winsize size = {25, 80, 0, 0};
     pid_t child = forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("TERM", "xterm-256color", 1);
+        if (term != nullptr) setenv("TERM", term, 1);
+        else unsetenv("TERM");
+        if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -334,9 +519,10 @@ PtyRun RunOnPty(const std::string& folder, const std::string& program)
     char buffer[4096];
     ssize_t n;
     while ((n = read(master, buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-    close(master);
     int status = 0;
     waitpid(child, &status, 0);
+    if (modesAfter != nullptr) tcgetattr(master, modesAfter);
+    close(master);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;
 }
@@ -352,6 +538,69 @@ TEST(TerminalStart, BadLayoutOnlyPrintsItsLine)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.output.find("Bad File Format"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no terminal control at all";
+}
+
+// A terminal type that cannot show the screen is refused with one line that
+// names it, before anything reaches the terminal.
+TEST(TerminalStart, UnsuitableTerminalTypesAreRefused)
+{
+    std::string folder = MakeTempFolder();
+    WriteFileBytes(folder + "/ZUV.KBD", ValidLayout());
+    // A glass terminal that can clear its screen but not place the cursor.
+    WriteFileBytes(folder + "/glass.ti", "zuv-glass|glass terminal without cursor addressing,\n"
+                                         "\tam, cols#80, lines#25,\n"
+                                         "\tbel=^G, clear=\\E[H\\E[J, cr=\\r, cud1=\\n, ind=\\n,\n");
+    ASSERT_EQ(system(("tic -o " + folder + "/terminfo " + folder + "/glass.ti").c_str()), 0);
+    struct Case {
+        const char* term;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"dumb", "zuvkbd: TERM=dumb: this terminal cannot place the cursor, which the screen needs\r\n"},
+        {"zuv-glass", "zuvkbd: TERM=zuv-glass: this terminal cannot place the cursor, which the screen needs\r\n"},
+        {"zuv-no-such-terminal", "zuvkbd: TERM=zuv-no-such-terminal: unknown terminal type\r\n"},
+        {"", "zuvkbd: TERM is not set: no terminal type to draw the screen with\r\n"},
+        {nullptr, "zuvkbd: TERM is not set: no terminal type to draw the screen with\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term == nullptr ? "no TERM" : c.term);
+        struct termios modes;
+        PtyRun run = RunOnPty(folder, kTerminalEditor, c.term, folder + "/terminfo", &modes);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, c.line);
+        // Still the pseudo-terminal's own cooked mode: echo and lines.
+        EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << std::hex << modes.c_lflag;
+    }
+    EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
+}
+
+// Standard output to a pipe nobody reads: a failed write, error 32, not the
+// end by SIGPIPE. The run-time error line has nowhere to go either.
+TEST(TerminalStart, StandardOutputToAClosedPipeIsError32)
+{
+    std::string folder = MakeTempFolder();
+    std::string layout = ValidLayout();
+    layout[0] = 'z';
+    WriteFileBytes(folder + "/ZUV.KBD", layout);
+    for (const std::string& program : {kTerminalStatistics, kTerminalEditor}) {
+        SCOPED_TRACE(program);
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        close(output[0]);
+        pid_t child = fork();
+        if (child == 0) {
+            setsid();  // no terminal: the line is all it does
+            dup2(output[1], STDOUT_FILENO);
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(output[1]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), EPIPE);
+    }
 }
 
 // Without any terminal the editor says why and ends instead of waiting.

@@ -7,6 +7,7 @@
 #include <linux/input.h>
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 #include "platform/host/ticks.h"
 #include "tests/support/headless_run.h"
 #include "linux_driver/block_image.h"
+#include "linux_driver/event_loop.h"
+#include "linux_driver/key_devices.h"
 #include "linux_driver/key_counting.h"
 #include "linux_driver/tick_clock.h"
 
@@ -351,7 +354,7 @@ TEST_F(LinuxDriverRun, BadImagesAreRefusedAndPublishNothing)
 }
 
 // A recording of events read as a device: the loop counts what the device
-// gives, whatever comes in between.
+// gives, whatever comes in between, and goes on after the device has ended.
 TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
 {
     std::vector<struct input_event> events;
@@ -376,22 +379,59 @@ TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
     for (int i = 0; i < 300; ++i) add(EV_KEY, KEY_SPACE, 1);  // more than one read, and past the limit
     std::string recording = WriteFile("events.bin", events.data(), events.size() * sizeof(events[0]));
 
-    Zuvdrv driver;
-    driver.Start({"--device", recording, "--name", name});
-    ASSERT_TRUE(driver.WaitFor("no more events")) << driver.Output();
-    Bytes block = ReadObject();
-    ASSERT_EQ(block.size(), 256u);
-    Bytes counters(block.begin() + 3, block.end());
-    Bytes expected(253, 0);
-    expected[KeyCountOffset(KEY_A) - 3] = 3;
-    expected[KeyCountOffset(KEY_ESC) - 3] = 1;
-    expected[KeyCountOffset(KEY_F12) - 3] = 1;
-    expected[KeyCountOffset(KEY_SPACE) - 3] = 255;
-    EXPECT_EQ(counters, expected);
-    // Still published after the device has gone, until signalled.
-    EXPECT_TRUE(ObjectExists());
-    EXPECT_EQ(driver.Finish(SIGTERM), 0);
-    EXPECT_FALSE(ObjectExists());
+    std::vector<KeyDevice> devices(1);
+    ASSERT_TRUE(OpenKeyDevice(recording, &devices[0]));
+    int neverStopped[2];
+    ASSERT_EQ(pipe(neverStopped), 0);
+    Bytes block(kBlockImageBytes, 0);
+    RunUntilStopped(neverStopped[0], &devices, block.data(), true, 1);
+    close(neverStopped[0]);
+    close(neverStopped[1]);
+    Bytes expected(kBlockImageBytes, 0);
+    expected[KeyCountOffset(KEY_A)] = 3;
+    expected[KeyCountOffset(KEY_ESC)] = 1;
+    expected[KeyCountOffset(KEY_F12)] = 1;
+    expected[KeyCountOffset(KEY_SPACE)] = 255;
+    EXPECT_EQ(block, expected);
+    EXPECT_EQ(devices[0].fd, -1) << "the ended device is closed";
+}
+
+// Only an event device with keys counts anything: a file, /dev/null, a FIFO
+// or a folder given as the device is refused, and nothing is published.
+TEST_F(LinuxDriverRun, WhatIsNoKeyDeviceIsRefused)
+{
+    struct input_event press = {};
+    press.type = EV_KEY;
+    press.code = KEY_A;
+    press.value = 1;
+    std::string recording = WriteFile("events.bin", &press, sizeof press);
+    std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {recording, std::string("/dev/null"), fifo, folder}) {
+        Zuvdrv driver;
+        driver.Start({"--device", path, "--name", name});
+        EXPECT_EQ(driver.Finish(), 1) << path;
+        EXPECT_EQ(driver.Output(), "zuvdrv: " + path + ": not an event device that reports key presses\n");
+        EXPECT_FALSE(ObjectExists()) << path;
+    }
+}
+
+// Whatever signal ends the driver, it takes its object away first.
+TEST_F(LinuxDriverRun, EverySignalThatEndsItRemovesTheObject)
+{
+    Bytes image(256, 5);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    for (int signalNumber : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                             SIGPOLL, SIGPWR, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        Zuvdrv driver;
+        driver.Start({"--block", file, "--name", name});
+        ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+        ASSERT_TRUE(ObjectExists());
+        EXPECT_EQ(driver.Finish(signalNumber), 0) << driver.Output();
+        EXPECT_FALSE(ObjectExists());
+        shm_unlink(name.c_str());
+    }
 }
 
 TEST_F(LinuxDriverRun, MissingDeviceIsRefusedAndPublishesNothing)

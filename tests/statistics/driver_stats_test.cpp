@@ -158,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Started 96 ticks before the count wrapped at 1800B0h.
         TimeCase{"PastMidnight", 0x0050, 0x18, 2184 - 0x60, 0, 2.0, 100, 50},
         TimeCase{"PastMidnightFromTheLastTick", 0x00AF, 0x18, 0, 0, 1.0 / 1092, 1, 1092},
+        // Start fields that are no time of day: a block of all FFh is 11 of
+        // the formula's days (1572656 ticks each) ahead of 0005h:03E8h.
+        TimeCase{"StartPastTheLastTickOfADay", 0xFFFF, 0xFF, 1000, 5, 854681.0 / 1092, 22440, 28},
+        // One tick past the last of a day: one day added still leaves -1.
+        TimeCase{"StartJustPastTheLastTickOfADay", 0x00B1, 0x18, 0, 0, 1572655.0 / 1092, 1, 0},
         TimeCase{"JustBeforeMidnight", 0x0050, 0x18, 0x00AF, 0x18, 95.0 / 1092, 0, 0},
         // All presses within the minute under way.
         TimeCase{"ZeroMinutes", 1000, 5, 1000, 5, 0.0, 17, 17},
