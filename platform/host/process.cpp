@@ -36,9 +36,6 @@ uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
     return 0;
 }
 
-// The terminal never fails a file operation on purpose.
-uint16_t FileFault(FileOperation) { return 0; }
-
 void ProcessExit(uint8_t code)
 {
     TerminalEnd(CurrentScreen());
