@@ -178,8 +178,11 @@ void WriteBack(int fd, const std::string& original)
 // everything else it has. The new bytes go over the old ones before the rest
 // is cut off, so a full disk or a size limit is met before anything is lost;
 // any failure puts the original back.
-uint16_t RewriteInPlace(int fd, const void* bytes, uint16_t count)
+uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, uint16_t count)
 {
+    // Far beyond any layout; a file this large is not taken into memory.
+    const off_t kLargestKept = 1 << 20;
+    if (status.st_size > kLargestKept) return EFBIG;
     std::string original;
     uint16_t error = ReadWhole(fd, &original);
     if (error != 0) return error;
@@ -331,7 +334,7 @@ uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
     inPlace = original.st_nlink != 1;
     if (!inPlace) error = ReplaceByRename(target, &original, bytes, count, &inPlace);
     if (inPlace) {
-        error = RewriteInPlace(file, bytes, count);
+        error = RewriteInPlace(file, original, bytes, count);
         uint16_t closed = FileClose(file);
         return error != 0 ? error : closed;
     }

@@ -209,6 +209,18 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
     }
 }
 
+// Rewritten in place, the original is kept in memory first; a file far
+// larger than any layout is refused instead.
+TEST_F(LayoutFile, AHugeFileIsNotRewrittenInPlace)
+{
+    std::string huge = SampleLayout() + std::string(1 << 20, 'h');
+    WriteFileBytes(path, huge);
+    ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+    HeadlessResult run = EditAndSave(path);
+    EXPECT_EQ(run.exitCode, EFBIG);
+    EXPECT_EQ(ReadFileBytes(path), huge);
+}
+
 // Where no new file can take the layout's place (no free inode, a folder that
 // takes no new file, a bind-mounted file, another file system), the file
 // itself is rewritten.
