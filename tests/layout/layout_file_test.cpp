@@ -191,7 +191,9 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
         SCOPED_TRACE(c.what);
         unlink((folder + "/other.kbd").c_str());
         WriteFileBytes(path, original);
-        if (c.linked) ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+        if (c.linked) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+        }
         ino_t inode = Inode(path);
         HeadlessResult run = EditAndSave(path, [&] { HeadlessFailFile(c.operation, c.nth, c.error); });
         EXPECT_EQ(run.exitCode, c.exitCode);
@@ -275,13 +277,17 @@ TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
         // Root saves a file of nobody's: the new file is nobody's again.
         {"another user's file", path,
          [&] {
-             if (root) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             if (root) {
+                 ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             }
          },
          [] {}, false},
         // A user who may write the file but not its folder.
         {"a folder the user cannot write", path,
          [&] {
-             if (root) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             if (root) {
+                 ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             }
              ASSERT_EQ(chmod(path.c_str(), 0660), 0);
              ASSERT_EQ(chmod(folder.c_str(), root ? 0755 : 0555), 0);
          },
@@ -311,8 +317,12 @@ TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_nlink, before.st_nlink);
-        if (c.sameInode) EXPECT_EQ(after.st_ino, before.st_ino);
-        if (after.st_nlink == 2) EXPECT_EQ(ReadFileBytes(other), Edited());
+        if (c.sameInode) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        if (after.st_nlink == 2) {
+            EXPECT_EQ(ReadFileBytes(other), Edited());
+        }
         EXPECT_EQ(FolderEntries(folder), entries);
     }
 }
@@ -365,7 +375,9 @@ TEST_F(LayoutFile, AWritePastTheFileSizeLimitIsAnOrdinaryFailedWrite)
         SCOPED_TRACE(linked ? "in place" : "by rename");
         unlink((folder + "/other.kbd").c_str());
         WriteFileBytes(path, SampleLayout());
-        if (linked) ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+        if (linked) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+        }
         HeadlessResult run = EditAndSave(path, [] {
             struct rlimit limit;
             getrlimit(RLIMIT_FSIZE, &limit);

@@ -181,6 +181,18 @@ TEST(EditorStartUp, ALongMissingNameIsShortenedInTheMiddleToFitTheScreen)
     EXPECT_EQ(Row(s, 11, 0, 2), "  ");
 }
 
+// A FIFO named as the layout would block before anything is drawn.
+TEST(EditorStartUp, AFifoNamedAsTheLayoutIsNotFound)
+{
+    EditorRun run = RunEditor(SampleLayout(), {D, 'x'}, {"p.kbd"}, [] {
+        if (mkfifo("p.kbd", 0666) != 0) _exit(97);
+        alarm(10);
+    });
+    EXPECT_EQ(run.result.exitCode, 0);
+    ASSERT_EQ(run.result.dumps.size(), 1u);
+    EXPECT_NE(DumpRow(run.result.dumps[0], 10).find("Файл \"p.kbd\" не найден"), std::string::npos);
+}
+
 // A word longer than a name can hold is never used cut: the cut name would be
 // another file, loaded and then overwritten.
 TEST(EditorStartUp, AWordTooLongForTheNameIsAFileThatCannotBeOpened)
