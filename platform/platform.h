@@ -79,8 +79,9 @@ uint8_t DriverByte(uint16_t offset);
 // ---------------------------------------------------------------- files
 // Names are NUL-terminated, used as given (relative to the current folder).
 // Every routine returns 0 on success or the operating system's error code.
-// Where the machine has files that are not plain files (folders, FIFOs,
-// devices), only a plain file opens, and opening never blocks.
+// On the POSIX machines only a regular file opens (a folder, a FIFO or a
+// device is refused) and an open never blocks; DOS opens its devices (CON,
+// NUL) as files.
 typedef int16_t FileHandle;
 
 uint16_t FileOpenReadWrite(const char* name, FileHandle* handle);
