@@ -1,6 +1,8 @@
 // Loading and saving layout files.
 #include <errno.h>
 #include <limits.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,6 +252,30 @@ TEST_F(LayoutFile, WhereNoNewFileCanTakeItsPlaceTheFileItselfIsRewritten)
         EXPECT_EQ(Inode(path), inode);
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
     }
+}
+
+// A file bind-mounted over the layout's name cannot be renamed over (EBUSY):
+// the file that is mounted there is rewritten. Needs a mount namespace of
+// its own (root or a user namespace); the case above covers the fallback
+// everywhere.
+TEST_F(LayoutFile, ABindMountedFileIsRewrittenWhereItIs)
+{
+    std::string mounted = folder + "/mounted.kbd";
+    WriteFileBytes(mounted, SampleLayout());
+    WriteFileBytes(path, "under the mount");
+    const int kNoMounts = 77;
+    HeadlessResult run = EditAndSave(path, [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(mounted.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(kNoMounts);
+    });
+    if (run.exitCode == kNoMounts) GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFileBytes(mounted), Edited());
+    EXPECT_EQ(ReadFileBytes(path), "under the mount");
+    std::vector<std::string> entries = FolderEntries(folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"ZUV.KBD", "mounted.kbd"}));
 }
 
 // A save changes the bytes and nothing else that the file is: its other
