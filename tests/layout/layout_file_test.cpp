@@ -1,5 +1,6 @@
 // Loading and saving layout files.
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -276,6 +277,35 @@ TEST_F(LayoutFile, ABindMountedFileIsRewrittenWhereItIs)
     std::vector<std::string> entries = FolderEntries(folder);
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"ZUV.KBD", "mounted.kbd"}));
+}
+
+// On a file system with no free inode no scratch file can be made: the
+// layout itself is rewritten. A small tmpfs in a mount namespace of the
+// test's own; what the save left is judged inside it.
+TEST_F(LayoutFile, WithNoFreeInodeTheFileIsRewrittenInPlace)
+{
+    std::string small = folder + "/small";
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    std::string layout = small + "/ZUV.KBD";
+    const int kNoMounts = 77, kInodesLeft = 96, kWrongFile = 1;
+    HeadlessResult run = RunHeadless(
+        [&] {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("zuv-test", small.c_str(), "tmpfs", 0, "nr_inodes=2,size=64k") != 0)
+                _exit(kNoMounts);
+            WriteFileBytes(layout, SampleLayout());
+            if (open((small + "/probe").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600) >= 0 || errno != ENOSPC)
+                _exit(kInodesLeft);
+        },
+        [&] {
+            if (LoadLayout(Name(layout)) != Loaded) _exit(99);
+            LayoutImage[20] ^= 0xFF;
+            SaveLayout(Name(layout));
+            bool right = ReadFileBytes(layout) == Edited() && FolderEntries(small) == std::vector<std::string>{"ZUV.KBD"};
+            _exit(right ? 0 : kWrongFile);
+        });
+    if (run.exitCode == kNoMounts) GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 // A save changes the bytes and nothing else that the file is: its other
