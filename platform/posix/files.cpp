@@ -142,7 +142,8 @@ uint16_t SyncFolderOf(const char* path)
     if (fd < 0) return Errno();
     uint16_t error = Sync(fd);
     close(fd);
-    return error;
+    // A file system that cannot sync a folder has nothing to sync there.
+    return error == EINVAL ? 0 : error;
 }
 
 // The whole of an open file, read from its start.
