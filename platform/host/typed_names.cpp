@@ -13,31 +13,30 @@ const char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
 // the start is no well-formed UTF-8 sequence.
 size_t DecodeOne(const unsigned char* text, size_t left, char32_t* character)
 {
-    unsigned char lead = text[0];
-    size_t length;
-    char32_t value;
-    char32_t smallest;
-    if (lead < 0x80) {
-        *character = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return 0;
+    // Per lead byte: the sequence's length, the value bits the lead carries,
+    // and the smallest value a sequence of that length may hold.
+    struct Form {
+        unsigned char mask, lead;
+        size_t length;
+        char32_t smallest;
+    };
+    static const Form kForms[] = {
+        {0x80, 0x00, 1, 0x00}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+    for (const Form& form : kForms) {
+        if ((text[0] & form.mask) != form.lead) continue;
+        if (form.length > left) return 0;
+        char32_t value = text[0] & static_cast<unsigned char>(~form.mask);
+        for (size_t i = 1; i < form.length; ++i) {
+            if ((text[i] & 0xC0) != 0x80) return 0;
+            value = value << 6 | (text[i] & 0x3F);
+        }
+        if (value < form.smallest || value > kLargestCharacter ||
+            (value >= kFirstSurrogate && value <= kLastSurrogate))
+            return 0;
+        *character = value;
+        return form.length;
     }
-    if (length > left) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80) return 0;
-        value = value << 6 | (text[i] & 0x3F);
-    }
-    if (value < smallest || value > kLargestCharacter || (value >= kFirstSurrogate && value <= kLastSurrogate))
-        return 0;
-    *character = value;
-    return length;
+    return 0;
 }
 
 }  // namespace
