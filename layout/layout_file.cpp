@@ -35,24 +35,9 @@ void SaveLayout(const ShortString& name)
 {
     char path[kShortStringCapacity + 1];
     ToCString(name, path);
-    char scratch[kMaxPathBytes];
-    FileHandle file;
-    CheckIo(FileCreateScratch(path, scratch, &file));
-
-    uint16_t written;
-    uint16_t error = FileWrite(file, LayoutImage, kLayoutBytes, &written);
-    if (error == 0 && written != kLayoutBytes) error = kErrorShortWrite;
-    if (error != 0) {
-        FileClose(file);
-        FileErase(scratch);
-        RunError(error);
-    }
-    error = FileClose(file);
-    if (error != 0) {
-        FileErase(scratch);
-        RunError(error);
-    }
-    CheckIo(FileReplace(scratch, path));
+    uint16_t error = FileSaveWhole(path, LayoutImage, kLayoutBytes);
+    if (error == kFileIncomplete) error = kErrorShortWrite;
+    CheckIo(error);
 }
 
 }  // namespace zuv

@@ -40,9 +40,9 @@ extern uint8_t LayoutImage[kLayoutBytes];
 // Reads the first 479 bytes of the file; a short read is run-time error 100.
 LoadOutcome LoadLayout(const ShortString& name);
 
-// Writes the image to a scratch file beside the layout and puts it in the
-// layout's place only once it is whole, so a failed save leaves the file as
-// it was (and then stops with the run-time error).
+// Writes the image as the file's whole content so that a failed save leaves
+// the file as it was (and then stops with the run-time error; 101 when the
+// disk took fewer bytes).
 void SaveLayout(const ShortString& name);
 
 }  // namespace zuv

@@ -13,6 +13,7 @@ namespace zuv {
 
 ShortString ProgramTitle;
 ShortString LayoutFileName;
+ShortString LayoutShownName;
 uint16_t GridRow;
 uint16_t GridColumn;
 uint16_t CurrentRecord;
@@ -75,23 +76,26 @@ void WriteLines(const char* const* lines, uint8_t count, uint8_t top, uint8_t co
     for (uint8_t i = 0; i < count; ++i) WriteAt(static_cast<uint8_t>(top + i), col, attr, Text(lines[i]));
 }
 
-void ReadCommandLine()
-{
-    if (CommandWordCount() >= 2) FatalMessage(Text(kUsage));
-    if (CommandWordCount() == 1) {
-        LayoutFileName.length = CommandWord(0, LayoutFileName.text);
-    } else {
-        LayoutFileName = Text(kDefaultFileName);
-    }
-}
-
 ShortString NotFoundText()
 {
     ShortString text = Text(kNotFoundBefore);
     ShortString tail = Text(kNotFoundAfter);
-    Append(text, ShortenedName(LayoutFileName, kWidestMessageBox - 3 - text.length - tail.length));
+    Append(text, ShortenedName(LayoutShownName, kWidestMessageBox - 3 - text.length - tail.length));
     Append(text, tail);
     return text;
+}
+
+void ReadCommandLine()
+{
+    if (CommandWordCount() >= 2) FatalMessage(Text(kUsage));
+    if (CommandWordCount() == 1) {
+        LayoutShownName.length = CommandWordShown(0, LayoutShownName.text);
+        // A name too long to hold names no file the editor could open.
+        if (!CommandWord(0, LayoutFileName.text, &LayoutFileName.length)) FatalMessage(NotFoundText());
+    } else {
+        LayoutFileName = Text(kDefaultFileName);
+        LayoutShownName = LayoutFileName;
+    }
 }
 
 void LoadOrStop()

@@ -10,6 +10,8 @@ namespace zuv {
 
 extern ShortString ProgramTitle;
 extern ShortString LayoutFileName;
+// The same name as the screen shows it (as the user typed it).
+extern ShortString LayoutShownName;
 extern uint16_t GridRow;
 extern uint16_t GridColumn;
 // Offset of the KeyCap byte of the record under the grid cursor, or

@@ -32,7 +32,7 @@ ShortString Title()
 {
     ShortString title = Text(kTitleBefore);
     ShortString tail = Text(kTitleAfter);
-    Append(title, ShortenedName(LayoutFileName, static_cast<uint8_t>(kLongestTitle - title.length - tail.length)));
+    Append(title, ShortenedName(LayoutShownName, static_cast<uint8_t>(kLongestTitle - title.length - tail.length)));
     Append(title, tail);
     return title;
 }

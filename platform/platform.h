@@ -79,6 +79,9 @@ uint8_t DriverByte(uint16_t offset);
 // ---------------------------------------------------------------- files
 // Names are NUL-terminated, used as given (relative to the current folder).
 // Every routine returns 0 on success or the operating system's error code.
+// On the POSIX machines only a regular file opens (a folder, a FIFO or a
+// device is refused) and an open never blocks; DOS opens its devices (CON,
+// NUL) as files.
 typedef int16_t FileHandle;
 
 uint16_t FileOpenReadWrite(const char* name, FileHandle* handle);
@@ -94,16 +97,12 @@ uint16_t FileErase(const char* name);
 // file is erased then too.
 void FileEraseIfInterrupted(const char* name);
 
-// A new, empty scratch file in the same folder as target, for writing a
-// replacement of target. Its name goes to scratchName (room for
-// kMaxPathBytes bytes).
-enum : uint16_t { kMaxPathBytes = 272 };
-uint16_t FileCreateScratch(const char* target, char* scratchName, FileHandle* handle);
-// Puts the closed scratch file in the place of target; the scratch file takes
-// target's permissions where the machine has them. On failure target is as it
-// was and the scratch file is gone, except where the machine had to remove
-// target first: then the scratch file, whole, is kept.
-uint16_t FileReplace(const char* scratchName, const char* target);
+// Puts count bytes in the place of the whole content of target (a new file
+// when there is none) so that a failure leaves target as it was. Returns 0,
+// the system's error code, or kFileIncomplete when the disk took fewer bytes
+// than given (a full disk).
+enum : uint16_t { kFileIncomplete = 0xFFFE };
+uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count);
 
 // ---------------------------------------------------------------- process
 // The program itself: each program defines it, each machine calls it once
@@ -112,8 +111,14 @@ void ProgramMain();
 
 // The words of the command line, without the program's name.
 uint8_t CommandWordCount();
-// Copies word index (from 0) into text (up to 255 bytes) and returns its length.
-uint8_t CommandWord(uint8_t index, uint8_t* text);
+// Word index (from 0) as the bytes that name a file: copied into text (room
+// for 255) with its length in *length. False, with nothing copied, when the
+// word is longer than 255 bytes: cut, it would name another file.
+bool CommandWord(uint8_t index, uint8_t* text, uint8_t* length);
+// The same word as the screen shows it, in code page 866: the characters the
+// user typed in their codes, a visible substitute for those the code page
+// lacks, a word of more than 255 with its middle left out. Returns its length.
+uint8_t CommandWordShown(uint8_t index, uint8_t* text);
 
 // Standard output (redirectable). Returns 0 or the system's error code.
 uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done);

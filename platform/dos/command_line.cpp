@@ -50,10 +50,19 @@ uint8_t CommandWordCount()
     return count;
 }
 
-uint8_t CommandWord(uint8_t index, uint8_t* text)
+// The tail holds at most 127 bytes, so every word fits.
+bool CommandWord(uint8_t index, uint8_t* text, uint8_t* length)
 {
     uint8_t at = WordStart(index);
-    uint8_t length = 0;
-    while (at < tailLength && !IsSeparator(tail[at])) text[length++] = tail[at++];
+    *length = 0;
+    while (at < tailLength && !IsSeparator(tail[at])) text[(*length)++] = tail[at++];
+    return true;
+}
+
+// The screen shows the bytes typed.
+uint8_t CommandWordShown(uint8_t index, uint8_t* text)
+{
+    uint8_t length;
+    CommandWord(index, text, &length);
     return length;
 }

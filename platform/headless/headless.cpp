@@ -29,11 +29,13 @@ struct Machine {
     uint16_t ticksLow;
     uint8_t ticksHigh;
     std::vector<Fault> faults;
-    unsigned operationCounts[7];
+    unsigned operationCounts[static_cast<int>(FileOperation::Count)];
     ExitHandler exitHandler;
 };
 
 Machine machine;
+
+uint16_t FileFault(FileOperation operation);
 
 void BlankScreen()
 {
@@ -77,6 +79,7 @@ void HeadlessReset()
     memset(machine.operationCounts, 0, sizeof machine.operationCounts);
     machine.exitHandler = nullptr;
     SetHeapLimit(0);
+    SetFileFaultHook(FileFault);
 }
 
 void HeadlessSetScript(const std::vector<uint16_t>& words)
@@ -134,6 +137,7 @@ void HeadlessFailFile(FileOperation operation, unsigned nth, uint16_t error)
 
 void HeadlessSetExitHandler(ExitHandler handler) { machine.exitHandler = handler; }
 
+namespace {
 uint16_t FileFault(FileOperation operation)
 {
     unsigned count = ++machine.operationCounts[static_cast<int>(operation)];
@@ -141,6 +145,10 @@ uint16_t FileFault(FileOperation operation)
         if (fault.operation == operation && fault.nth == count) return fault.error;
     return 0;
 }
+}  // namespace
+
+// The headless machine shows a word as its bytes, as DOS does.
+uint8_t CommandWordShown(uint8_t index, uint8_t* text) { return PutShownWord(CommandWordBytes(index), text); }
 
 // ---------------------------------------------------------------- platform.h
 

@@ -44,9 +44,6 @@ void FileEraseIfInterrupted(const char* name)
     SetFileToEraseAtSignal(name);
 }
 
-// The terminal never fails a file operation on purpose.
-uint16_t FileFault(FileOperation) { return 0; }
-
 void ProcessExit(uint8_t code)
 {
     TerminalEnd(CurrentScreen());

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 // The words after the program's name.
 void SetCommandWords(int count, char** words);
 
@@ -15,12 +17,18 @@ size_t HeapPeakBytes();
 size_t HeapBytesInUse();
 void SetHeapLimit(size_t bytes);
 
-// The file routines ask before each operation whether it is to fail, and with
-// which error code (0: go on). The terminal never fails one; the headless
-// machine does when a test asks it to. For Read and Write, kShortTransfer
-// moves half the bytes and reports success.
-enum class FileOperation { Open, Create, Read, Write, Close, Erase, Replace };
+// A test can make file operations fail: the hook, when set, is asked before
+// each operation whether it is to fail, and with which error code (0: go on).
+// Only the headless machine sets one. For Read and Write, kShortTransfer moves
+// half the bytes and reports success.
+enum class FileOperation { Open, Create, Read, Write, Close, Erase, Replace, Sync, Count };
 enum : uint16_t { kShortTransfer = 0xFFFF };
-uint16_t FileFault(FileOperation operation);
+typedef uint16_t (*FileFaultHook)(FileOperation operation);
+void SetFileFaultHook(FileFaultHook hook);
+
+// For each machine's CommandWordShown: word index as it was given, and the
+// form the screen shows put into text as CommandWordShown delivers it.
+const char* CommandWordBytes(uint8_t index);
+uint8_t PutShownWord(std::string shown, uint8_t* text);
 
 #endif

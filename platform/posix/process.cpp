@@ -3,10 +3,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "../platform.h"
 #include "posix.h"
 
 namespace {
+const size_t kLongestWord = 255;
 int wordCount;
 char** words;
 size_t heapInUse;
@@ -22,12 +25,27 @@ void SetCommandWords(int count, char** list)
 
 uint8_t CommandWordCount() { return static_cast<uint8_t>(wordCount > 255 ? 255 : wordCount); }
 
-uint8_t CommandWord(uint8_t index, uint8_t* text)
+bool CommandWord(uint8_t index, uint8_t* text, uint8_t* length)
 {
-    size_t length = strlen(words[index]);
-    if (length > 255) length = 255;
-    memcpy(text, words[index], length);
-    return static_cast<uint8_t>(length);
+    size_t bytes = strlen(words[index]);
+    if (bytes > kLongestWord) return false;
+    memcpy(text, words[index], bytes);
+    *length = static_cast<uint8_t>(bytes);
+    return true;
+}
+
+const char* CommandWordBytes(uint8_t index) { return words[index]; }
+
+uint8_t PutShownWord(std::string shown, uint8_t* text)
+{
+    if (shown.size() > kLongestWord) {
+        // Its start and its end stay readable.
+        const char kEllipsis[] = "...";
+        size_t keep = kLongestWord - (sizeof kEllipsis - 1);
+        shown = shown.substr(0, keep / 2) + kEllipsis + shown.substr(shown.size() - (keep - keep / 2));
+    }
+    memcpy(text, shown.data(), shown.size());
+    return static_cast<uint8_t>(shown.size());
 }
 
 void* HeapTake(uint16_t bytes)

@@ -36,7 +36,7 @@ nosound=true
 [midi]
 mpu401=none
 [autoexec]
-mount c {work}
+{mount_c}
 mount d {programs}
 mount e {io}
 c:
@@ -106,6 +106,38 @@ def headless_block(block, age):
 def lay_out_files(folder, scenario):
     for name, data in scenario.files.items():
         (folder / name).write_bytes(data)
+
+
+# A floppy of 1.44 MB whose free space a filler file takes.
+FLOPPY_FILLER = "FILLER.BIN"
+
+
+def free_bytes(image):
+    listing = subprocess.run(["mdir", "-i", str(image), "::"], capture_output=True, text=True, check=True)
+    for line in listing.stdout.splitlines():
+        if line.strip().endswith("bytes free"):
+            return int(line.split("bytes free")[0].replace(" ", "").replace(",", ""))
+    raise RuntimeError(f"mdir gave no free space: {listing.stdout!r}")
+
+
+def make_full_floppy(image, folder):
+    """A floppy image holding the files of folder and a filler that takes
+    every free cluster (mtools)."""
+    subprocess.run(["mformat", "-i", str(image), "-C", "-f", "1440", "::"], check=True, capture_output=True)
+    for path in sorted(folder.iterdir()):
+        subprocess.run(["mcopy", "-i", str(image), str(path), f"::{path.name}"], check=True, capture_output=True)
+    filler = image.parent / FLOPPY_FILLER
+    filler.write_bytes(bytes(free_bytes(image)))
+    subprocess.run(["mcopy", "-i", str(image), str(filler), f"::{FLOPPY_FILLER}"], check=True, capture_output=True)
+    filler.unlink()
+    if free_bytes(image) != 0:
+        raise RuntimeError("the floppy image still has room")
+
+
+def floppy_files(image, folder):
+    """The files the run left on the image, but the filler, by upper-case name."""
+    subprocess.run(["mcopy", "-n", "-i", str(image), "::*", str(folder)], check=True, capture_output=True)
+    return {name: data for name, data in files_in(folder).items() if name != FLOPPY_FILLER}
 
 
 def make_read_only(path, immutable):
@@ -196,12 +228,13 @@ class DosFolders:
         shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
-    def dosbox(self, batch, display=None):
+    def dosbox(self, batch, display=None, floppy=None):
         """The command that runs batch (lines) in DOSBox, and its environment:
-        no window, or one on the X display."""
+        no window, or one on the X display; C: is the floppy image when given."""
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
-        config.write_text(DOSBOX_CONFIG.format(work=self.work, programs=self.programs, io=self.io))
+        mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
+        config.write_text(DOSBOX_CONFIG.format(mount_c=mount_c, programs=self.programs, io=self.io))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
             env["SDL_VIDEODRIVER"] = "dummy"
@@ -284,7 +317,12 @@ def run_dos(scenario, builds, keep=False, display=None):
         (io / "KEYS.BIN").write_bytes(compile_keys(scenario.keys))
         if scenario.driver is not None:
             (io / "BLOCK.BIN").write_bytes(scenario.driver)
-        command, env = folders.dosbox(dos_batch(scenario), display)
+        floppy = folders.root / "c.img" if scenario.full_floppy else None
+        if floppy:
+            make_full_floppy(floppy, work)
+            for path in work.iterdir():
+                path.unlink()
+        command, env = folders.dosbox(dos_batch(scenario), display, floppy)
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
@@ -305,7 +343,7 @@ def run_dos(scenario, builds, keep=False, display=None):
                 outcome.problem = f"{tool} did not load: {said!r}"
         outcome.stdout = (io / "OUT.TXT").read_bytes() if (io / "OUT.TXT").exists() else b""
         outcome.dumps = read_dumps(io)
-        outcome.files = files_in(work)
+        outcome.files = floppy_files(floppy, work) if floppy else files_in(work)
         return outcome
     finally:
         outcome.seconds = time.monotonic() - started

@@ -25,10 +25,18 @@ class Scenario:
     driver: object = None           # the statistics block, or None: no driver
     driver_age: int = 0             # ticks since counting began
     typed_keys: tuple = ()          # real key presses (xdotool names): DOS only
+    full_floppy: bool = False       # C: a floppy image of the files with no free cluster: DOS only
 
     @property
     def on_both(self):
-        return not self.typed_keys
+        return not self.typed_keys and not self.full_floppy
+
+    @property
+    def sides(self):
+        """The machines that run it side by side (typed keys run apart, in a window)."""
+        if self.typed_keys:
+            return ()
+        return ("DOS",) if self.full_floppy else ("DOS", "headless")
 
 
 # ---------------------------------------------------------------- the editor
@@ -321,6 +329,33 @@ def long_file_saved(e):
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
+def saved_beside(files):
+    """A save (of the unchanged layout) leaves every other file of the folder
+    as it was."""
+    def check(e):
+        e.exit_code(0)
+        e.stdout(b"")
+        shown = e.screens(1)
+        if shown:
+            check_left_behind(e, shown[0], 1, HIDDEN)
+        e.files(files)
+    return check
+
+
+# Files that a save must never take for its scratch file: the name earlier
+# saves used, read-only or not, and the first name the saves try now.
+USERS_FILE = b"a file of the user's own\r\n"
+SCRATCH_LOOKALIKES = {"ZUVSAVE.$$$": USERS_FILE, "ZUVSAVE2.$$": USERS_FILE, "ZUV00000.$$$": USERS_FILE}
+
+
+def full_disk(e):
+    """No cluster free: the save stops at once with the short-write number
+    and the original stays, with no scratch file beside it."""
+    e.exit_code(101)
+    e.stdout_matches(rb"Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
+    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+
+
 def message_box(text, files):
     def check(e):
         e.exit_code(0)
@@ -489,6 +524,13 @@ SCENARIOS = [
     editor("zuvkbd-save-esc", "zuvkbd-save-esc.keys", save_esc),
     editor("zuvkbd-long-file-saved", "zuvkbd-save-unchanged.keys", long_file_saved,
            files={"ZUV.KBD": LONG_LAYOUT}),
+    editor("zuvkbd-scratch-names-kept", "zuvkbd-save-unchanged.keys",
+           saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_LOOKALIKES}),
+           files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_LOOKALIKES}),
+    editor("zuvkbd-read-only-scratch-name", "zuvkbd-save-unchanged.keys",
+           saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}),
+           files={"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}, read_only=("ZUVSAVE.$$$",)),
+    editor("zuvkbd-full-disk", "zuvkbd-save-unchanged.keys", full_disk, full_floppy=True),
     editor("zuvkbd-usage", "zuvkbd-message-box.keys",
            message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
            words=("ZUV.KBD", "OTHER.KBD")),

@@ -2,6 +2,7 @@
 // a pseudo-terminal for what reaches the terminal at all.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -179,10 +180,23 @@ protected:
     }
 
     // Runs the editor from the shell; its exit status comes out as a line.
-    void StartEditor()
+    // The command runs from a script, so before (shell commands) and words
+    // (the editor's, quoted) may hold any bytes.
+    void StartEditor(const std::string& before = "", const std::string& words = "")
     {
-        tmux->TypeLine("sh -c 'echo $$ > editor.pid; exec " + kTerminalEditor + "'; echo ZUV-EXIT-$?; stty -g > stty.after");
+        WriteFileBytes(folder + "/editor.sh", "echo $$ > editor.pid; " + before + "\nexec " + kTerminalEditor + " " +
+                                                  words + "\n");
+        tmux->TypeLine("sh editor.sh; echo ZUV-EXIT-$?; stty -g > stty.after");
         ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "ZUV 3.1 Keyboard Editor"); })) << tmux->Picture();
+    }
+
+    // Enter on the first key, its normal Caps Lock switch flipped, back to the
+    // grid and out: the save prompt.
+    void ChangeAndLeave()
+    {
+        tmux->SendKeys({"Enter", "Down", "Down", "Enter", "Escape"});
+        tmux->SendKeys({"Escape"});
+        ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Сохранить?"); })) << tmux->Picture();
     }
 
     // The shell's screen is back, with the terminal's modes as they were.
@@ -319,6 +333,51 @@ TEST_F(TerminalRun, RunTimeErrorLineReachesTheShellsScreen)
     for (const std::u32string& row : tmux->Rows())
         if (row.rfind(U"Runtime error 021 at ", 0) == 0 && row.size() == 31 && row.back() == U'.') errorLine = true;
     EXPECT_TRUE(errorLine) << tmux->Picture();
+}
+
+// A file name typed in UTF-8 is shown as typed: its characters in the
+// screen's code page, a substitute for one the code page lacks. The file
+// opened and saved is the one named.
+TEST_F(TerminalRun, FileNamesAreShownAsTyped)
+{
+    StartEditor("", u8"'нет€.kbd'");
+    ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Файл \"нет?.kbd\" не найден"); })) << tmux->Picture();
+    tmux->SendKeys({"x"});
+    ExpectShellBack("ZUV-EXIT-0");
+    if (HasFatalFailure()) return;
+
+    std::string name = folder + u8"/слой.kbd";
+    WriteFileBytes(name, ValidLayout());
+    unlink((folder + "/stty.after").c_str());
+    tmux->TypeLine("clear; echo " + std::string(kShellMarker));
+    ASSERT_TRUE(tmux->WaitFor([&] { return !Contains(*tmux, "ZUV-EXIT-0") && HasRow(*tmux, kShellMarker); }));
+    StartEditor("", u8"'слой.kbd'");
+    ChangeAndLeave();
+    EXPECT_TRUE(Contains(*tmux, u8"  Файл слой.kbd был изменен  ")) << tmux->Picture();
+    tmux->SendKeys({"Enter"});
+    ExpectShellBack("ZUV-EXIT-0");
+    std::string expected = ValidLayout();
+    expected[9 + 8] ^= 0x01;
+    EXPECT_EQ(ReadFileBytes(name), expected);
+}
+
+// Past the file size limit (ulimit -f) the save is a failed write, error 27:
+// the layout as it was, no scratch file, the terminal given back.
+TEST_F(TerminalRun, AFileSizeLimitIsAFailedWrite)
+{
+    StartEditor("ulimit -f 0");
+    ChangeAndLeave();
+    tmux->SendKeys({"Enter"});
+    ExpectShellBack("ZUV-EXIT-27");
+    bool errorLine = false;
+    for (const std::u32string& row : tmux->Rows())
+        if (row.rfind(U"Runtime error 027 at ", 0) == 0) errorLine = true;
+    EXPECT_TRUE(errorLine) << tmux->Picture();
+    EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (dirent* entry = readdir(dir)) EXPECT_NE(std::string(entry->d_name).rfind("ZUV.KBD.", 0), 0u) << entry->d_name;
+    closedir(dir);
 }
 
 // Killed or crashed, by whatever signal ends it, the editor still leaves the

@@ -1,11 +1,19 @@
 // Loading and saving layout files.
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "layout/layout_file.h"
 #include "platform/headless/headless.h"
@@ -135,34 +143,320 @@ TEST_F(LayoutFile, ASaveThroughASymbolicLinkWritesWhereItPoints)
     EXPECT_EQ(FolderEntries(folder + "/keep"), std::vector<std::string>{"real.kbd"});
 }
 
+// The bytes of SampleLayout after the edit every save below makes.
+std::string Edited()
+{
+    std::string edited = SampleLayout();
+    edited[20] = static_cast<char>(edited[20] ^ 0xFF);
+    return edited;
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+const uid_t kNobody = 65534;
+
+// Loads name, makes the edit and saves, in a child whose setup runs first.
+HeadlessResult EditAndSave(const std::string& name, const std::function<void()>& setup = [] {})
+{
+    return RunHeadless(setup, [name] {
+        if (LoadLayout(Name(name)) != Loaded) _exit(99);
+        LayoutImage[20] ^= 0xFF;
+        SaveLayout(Name(name));
+    });
+}
+
 TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
+{
+    struct Case {
+        const char* what;
+        bool linked;  // a second name: the file is rewritten in place
+        FileOperation operation;
+        unsigned nth;  // the load reads and closes once
+        uint16_t error;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"disk full at the write", false, FileOperation::Write, 1, ENOSPC, ENOSPC},
+        {"short write", false, FileOperation::Write, 1, kShortTransfer, 101},
+        {"failed sync", false, FileOperation::Sync, 1, EIO, EIO},
+        {"failed close", false, FileOperation::Close, 2, EIO, EIO},
+        {"in place: disk full at the write", true, FileOperation::Write, 1, ENOSPC, ENOSPC},
+        {"in place: short write", true, FileOperation::Write, 1, kShortTransfer, 101},
+        {"in place: failed sync", true, FileOperation::Sync, 1, EIO, EIO},
+        {"in place: the original cannot be read", true, FileOperation::Read, 2, EIO, EIO},
+    };
+    std::string original = SampleLayout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink((folder + "/other.kbd").c_str());
+        WriteFileBytes(path, original);
+        if (c.linked) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+        }
+        ino_t inode = Inode(path);
+        HeadlessResult run = EditAndSave(path, [&] { HeadlessFailFile(c.operation, c.nth, c.error); });
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output.substr(0, 14), "Runtime error ");
+        EXPECT_EQ(ReadFileBytes(path), original);
+        EXPECT_EQ(Inode(path), inode);
+        std::vector<std::string> expected = {"ZUV.KBD"};
+        if (c.linked) {
+            expected.push_back("other.kbd");
+            EXPECT_EQ(ReadFileBytes(folder + "/other.kbd"), original);
+        }
+        std::vector<std::string> entries = FolderEntries(folder);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, expected);
+    }
+}
+
+// Rewritten in place, the original is kept in memory first; a file far
+// larger than any layout is refused instead.
+TEST_F(LayoutFile, AHugeFileIsNotRewrittenInPlace)
+{
+    std::string huge = SampleLayout() + std::string(1 << 20, 'h');
+    WriteFileBytes(path, huge);
+    ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+    HeadlessResult run = EditAndSave(path);
+    EXPECT_EQ(run.exitCode, EFBIG);
+    EXPECT_EQ(ReadFileBytes(path), huge);
+}
+
+// Where no new file can take the layout's place (no free inode, a folder that
+// takes no new file, a bind-mounted file, another file system), the file
+// itself is rewritten.
+TEST_F(LayoutFile, WhereNoNewFileCanTakeItsPlaceTheFileItselfIsRewritten)
 {
     struct Case {
         const char* what;
         FileOperation operation;
         uint16_t error;
-        int exitCode;
     };
     const Case cases[] = {
-        {"disk full at the write", FileOperation::Write, ENOSPC, ENOSPC},
-        {"short write", FileOperation::Write, kShortTransfer, 101},
-        {"failed close", FileOperation::Close, EIO, EIO},
-        {"failed create", FileOperation::Create, EACCES, EACCES},
-        {"failed replace", FileOperation::Replace, EXDEV, EXDEV},
+        {"no free inode", FileOperation::Create, ENOSPC},
+        {"the folder takes no new file", FileOperation::Create, EACCES},
+        {"a bind-mounted file", FileOperation::Replace, EBUSY},
+        {"another file system", FileOperation::Replace, EXDEV},
     };
-    std::string original = SampleLayout();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFileBytes(path, original);
-        HeadlessResult run = RunHeadless([&] { HeadlessFailFile(c.operation, 1, c.error); }, [this] {
-            if (LoadLayout(Name(path)) != Loaded) _exit(99);
-            LayoutImage[20] ^= 0xFF;
-            SaveLayout(Name(path));
-        });
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.output.substr(0, 14), "Runtime error ");
-        EXPECT_EQ(ReadFileBytes(path), original);
+        WriteFileBytes(path, SampleLayout() + "and more");
+        ino_t inode = Inode(path);
+        HeadlessResult run = EditAndSave(path, [&] { HeadlessFailFile(c.operation, 1, c.error); });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(ReadFileBytes(path), Edited());
+        EXPECT_EQ(Inode(path), inode);
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
+    }
+}
+
+// A file bind-mounted over the layout's name cannot be renamed over (EBUSY):
+// the file that is mounted there is rewritten. Needs a mount namespace of
+// its own (root or a user namespace); the case above covers the fallback
+// everywhere.
+TEST_F(LayoutFile, ABindMountedFileIsRewrittenWhereItIs)
+{
+    std::string mounted = folder + "/mounted.kbd";
+    WriteFileBytes(mounted, SampleLayout());
+    WriteFileBytes(path, "under the mount");
+    const int kNoMounts = 77;
+    HeadlessResult run = EditAndSave(path, [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(mounted.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(kNoMounts);
+    });
+    if (run.exitCode == kNoMounts) GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFileBytes(mounted), Edited());
+    EXPECT_EQ(ReadFileBytes(path), "under the mount");
+    std::vector<std::string> entries = FolderEntries(folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"ZUV.KBD", "mounted.kbd"}));
+}
+
+// On a file system with no free inode no scratch file can be made: the
+// layout itself is rewritten. A small tmpfs in a mount namespace of the
+// test's own; what the save left is judged inside it.
+TEST_F(LayoutFile, WithNoFreeInodeTheFileIsRewrittenInPlace)
+{
+    std::string small = folder + "/small";
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    std::string layout = small + "/ZUV.KBD";
+    const int kNoMounts = 77, kInodesLeft = 96, kWrongFile = 1;
+    HeadlessResult run = RunHeadless(
+        [&] {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("zuv-test", small.c_str(), "tmpfs", 0, "nr_inodes=2,size=64k") != 0)
+                _exit(kNoMounts);
+            WriteFileBytes(layout, SampleLayout());
+            if (open((small + "/probe").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600) >= 0 || errno != ENOSPC)
+                _exit(kInodesLeft);
+        },
+        [&] {
+            if (LoadLayout(Name(layout)) != Loaded) _exit(99);
+            LayoutImage[20] ^= 0xFF;
+            SaveLayout(Name(layout));
+            bool right = ReadFileBytes(layout) == Edited() && FolderEntries(small) == std::vector<std::string>{"ZUV.KBD"};
+            _exit(right ? 0 : kWrongFile);
+        });
+    if (run.exitCode == kNoMounts) GTEST_SKIP() << "no mount namespace for this user";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A save changes the bytes and nothing else that the file is: its other
+// names, its owner and its mode, wherever it stands.
+TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
+{
+    bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void()> before;  // in the test, after the file is written
+        std::function<void()> setup;   // in the saving child
+        bool sameInode;
+    };
+    std::string other = folder + "/other.kbd";
+    // Within 7 bytes of the system's name limit: no room for a scratch name.
+    std::string longName = std::string(NAME_MAX - 7, 'n') + ".KBD";
+    const Case cases[] = {
+        {"a second name", path, [&] { ASSERT_EQ(link(path.c_str(), other.c_str()), 0); }, [] {}, true},
+        {"a name near the limit", longName, [] {},
+         [&] {
+             if (chdir(folder.c_str()) != 0) _exit(98);
+         },
+         true},
+        // Root saves a file of nobody's: the new file is nobody's again.
+        {"another user's file", path,
+         [&] {
+             if (root) {
+                 ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             }
+         },
+         [] {}, false},
+        // A user who may write the file but not its folder.
+        {"a folder the user cannot write", path,
+         [&] {
+             if (root) {
+                 ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+             }
+             ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+             ASSERT_EQ(chmod(folder.c_str(), root ? 0755 : 0555), 0);
+         },
+         [&] {
+             if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(97);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = c.name == path ? path : folder + "/" + c.name;
+        chmod(folder.c_str(), 0700);
+        for (const std::string& name : FolderEntries(folder)) unlink((folder + "/" + name).c_str());
+        WriteFileBytes(file, SampleLayout());
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        c.before();
+        struct stat before;
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        std::vector<std::string> entries = FolderEntries(folder);
+        HeadlessResult run = EditAndSave(c.name, c.setup);
+        chmod(folder.c_str(), 0700);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadFileBytes(file), Edited());
+        struct stat after;
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        if (c.sameInode) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        if (after.st_nlink == 2) {
+            EXPECT_EQ(ReadFileBytes(other), Edited());
+        }
+        EXPECT_EQ(FolderEntries(folder), entries);
+    }
+}
+
+TEST_F(LayoutFile, AFileMadeReadOnlyAfterTheLoadIsNotSaved)
+{
+    WriteFileBytes(path, SampleLayout());
+    HeadlessResult run = RunHeadless([] {}, [this] {
+        if (LoadLayout(Name(path)) != Loaded) _exit(99);
+        LayoutImage[20] ^= 0xFF;
+        if (chmod(path.c_str(), 0444) != 0) _exit(98);
+        SaveLayout(Name(path));
+    });
+    EXPECT_EQ(run.exitCode, EACCES);
+    EXPECT_EQ(run.output.substr(0, 21), "Runtime error 013 at ");
+    EXPECT_EQ(ReadFileBytes(path), SampleLayout());
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
+}
+
+// The file is synced before it takes the layout's place, and the folder after
+// the rename: a failure of either is reported.
+TEST_F(LayoutFile, EverySaveSyncsTheFileAndAfterARenameItsFolder)
+{
+    struct Case {
+        const char* what;
+        unsigned nth;
+        std::string left;
+    };
+    const Case cases[] = {{"the file", 1, SampleLayout()}, {"the folder", 2, Edited()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, SampleLayout());
+        HeadlessResult run = EditAndSave(path, [&] { HeadlessFailFile(FileOperation::Sync, c.nth, EIO); });
+        EXPECT_EQ(run.exitCode, EIO);
+        EXPECT_EQ(ReadFileBytes(path), c.left);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
+    }
+    HeadlessResult saved = EditAndSave(path, [] { HeadlessFailFile(FileOperation::Sync, 3, EIO); });
+    EXPECT_EQ(saved.exitCode, 0) << "two syncs in all";
+}
+
+// ulimit -f: the write past the limit fails with EFBIG instead of the signal
+// ending the program half-way through the save.
+TEST_F(LayoutFile, AWritePastTheFileSizeLimitIsAnOrdinaryFailedWrite)
+{
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "by rename");
+        unlink((folder + "/other.kbd").c_str());
+        WriteFileBytes(path, SampleLayout());
+        if (linked) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
+        }
+        HeadlessResult run = EditAndSave(path, [] {
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+        });
+        EXPECT_EQ(run.exitCode, EFBIG);
+        EXPECT_EQ(run.output.substr(0, 21), "Runtime error 027 at ");
+        EXPECT_EQ(ReadFileBytes(path), SampleLayout());
+        EXPECT_EQ(FolderEntries(folder).size(), linked ? 2u : 1u);
+    }
+}
+
+// A FIFO would block the editor before anything is drawn; a device is no
+// layout either.
+TEST_F(LayoutFile, OnlyARegularFileIsALayout)
+{
+    std::string fifo = folder + "/fifo.kbd";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero"), folder}) {
+        SCOPED_TRACE(name);
+        HeadlessResult run = RunHeadless([] { alarm(10); }, [&] { _exit(LoadLayout(Name(name)) == NotFound ? 0 : 1); });
+        EXPECT_EQ(run.exitCode, 0);
     }
 }
 

@@ -181,6 +181,48 @@ TEST(EditorStartUp, ALongMissingNameIsShortenedInTheMiddleToFitTheScreen)
     EXPECT_EQ(Row(s, 11, 0, 2), "  ");
 }
 
+// A FIFO named as the layout would block before anything is drawn.
+TEST(EditorStartUp, AFifoNamedAsTheLayoutIsNotFound)
+{
+    EditorRun run = RunEditor(SampleLayout(), {D, 'x'}, {"p.kbd"}, [] {
+        if (mkfifo("p.kbd", 0666) != 0) _exit(97);
+        alarm(10);
+    });
+    EXPECT_EQ(run.result.exitCode, 0);
+    ASSERT_EQ(run.result.dumps.size(), 1u);
+    EXPECT_NE(DumpRow(run.result.dumps[0], 10).find("Файл \"p.kbd\" не найден"), std::string::npos);
+}
+
+// A word longer than a name can hold is never used cut: the cut name would be
+// another file, loaded and then overwritten.
+TEST(EditorStartUp, AWordTooLongForTheNameIsAFileThatCannotBeOpened)
+{
+    std::string cut = std::string(251, 'n') + ".KBD";  // the first 255 bytes of the word
+    std::string word = cut + std::string(45, 'x');
+    std::string folder = MakeTempFolder();
+    WriteFileBytes(folder + "/" + cut, SampleLayout());
+    HeadlessResult run = RunHeadless(
+        [&] {
+            if (chdir(folder.c_str()) != 0) _exit(98);
+            static std::string kept;
+            static char* argv[1];
+            kept = word;
+            argv[0] = &kept[0];
+            SetCommandWords(1, argv);
+            // Should the editor open the file: change a switch and save.
+            HeadlessSetScript({D, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, kKeyEnter});
+        },
+        [] {
+            InitScreen();
+            RunLayoutEditor();
+        });
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.dumps.size(), 1u);
+    EXPECT_EQ(DumpRow(run.dumps[0], 10).substr(4, 72),
+              "Файл \"" + std::string(26, 'n') + "..." + std::string(26, 'x') + "\" не найден");
+    EXPECT_EQ(ReadFileBytes(folder + "/" + cut), SampleLayout());
+}
+
 TEST(EditorStartUp, ShortFilesStopWithError100AndAReadOnlyFileIsNotFound)
 {
     for (size_t size : {size_t{478}, size_t{0}}) {
