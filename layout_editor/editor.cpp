@@ -1,29 +1,26 @@
 #include "editor.h"
 
+#include "editor_state.h"
 #include "key_panel.h"
 #include "layout/layout_file.h"
 #include "platform/platform.h"
-#include "save_prompt.h"
 #include "runtime/makers_notice.h"
-#include "screen/screen.h"
 #include "runtime/standard_output.h"
+#include "runtime/text.h"
+#include "save_prompt.h"
+#include "screen/screen.h"
 #include "screen/windows.h"
 
 namespace zuv {
 
-ShortString ProgramTitle;
-ShortString LayoutFileName;
-uint16_t GridRow;
-uint16_t GridColumn;
-uint16_t CurrentRecord;
-bool LayoutModified;
-
-const uint8_t KeysPerRow[kGridRows] = {13, 12, 11, 11};
-
 namespace {
 
+enum : uint8_t { kGridRows = 4 };
+const uint8_t KeysPerRow[kGridRows] = {13, 12, 11, 11};
+uint16_t GridRow;
+uint16_t GridColumn;
+
 const char kProgramTitle[] = "ZUV 3.1 Keyboard Editor";
-static_assert(sizeof kMakersNotice - 1 == 33, "the title line is centred for a 33-character notice");
 const uint8_t kTitleGap = 13;
 const char kDefaultFileName[] = "ZUV.KBD";
 const char kUsage[] = "Использование: ZUVKBD [Filename.KBD]";
@@ -32,8 +29,6 @@ const char kNotFoundAfter[] = "\" не найден";
 const char kBadFormat[] = "Bad File Format\r\n";
 const char kHint[] = "        \x1B,\x1A,\x19,\x18 - Перемещение  ENTER - Редактировать  ESC - Выход";
 
-const uint8_t kFatalAttr = 0x4F;
-const uint8_t kFatalTextAttr = 0x4E;
 const uint8_t kMainWindowAttr = 0x1F;
 const uint8_t kMainWindowTitleAttr = 0x1B;
 const char kMainWindowFrame[] = "╔═╗║║╚═╝";
@@ -97,12 +92,12 @@ ShortString NotFoundText()
 void LoadOrStop()
 {
     switch (LoadLayout(LayoutFileName)) {
-    case NotFound:
+    case LoadOutcome::NotFound:
         FatalMessage(NotFoundText());
-    case BadSignature:
+    case LoadOutcome::BadSignature:
         WriteStandardOutput(Text(kBadFormat));
         ProcessExit(0);
-    case Loaded:
+    case LoadOutcome::Loaded:
         break;
     }
 }
@@ -143,48 +138,24 @@ void MoveGridCursor(uint16_t key)
     GridColumn = 1;
     GridRow = 1;
     for (;;) {
+        // The cap is read back from the drawn keyboard on purpose: the picture
+        // alone says which key sits where, so a layout whose records come in
+        // any order, or lack a key, still finds the right record (or none).
         CurrentRecord = FindRecord(GetChar(KeyRow(), static_cast<uint8_t>(KeyColumn() + 1)));
         MarkKey(kHighlightAttr);
-        ShowKeyPanel();
+        ShowKeyPanel(CurrentRecord);
         uint16_t key = ReadKey();
         MarkKey(kKeyboardAttr);
         if (key == kKeyEsc) {
-            if (LayoutModified) AskSave();
+            if (LayoutModified) AskSave(LayoutFileName);
             ExitProgram();
         }
         MoveGridCursor(key);
-        if (key == kKeyEnter && CurrentRecord != kNoRecord) EditKeyRecord();
+        if (key == kKeyEnter && CurrentRecord != kNoRecord && EditKeyRecord(CurrentRecord)) LayoutModified = true;
     }
 }
 
 }  // namespace
-
-ShortString ShortenedName(const ShortString& name, uint8_t room)
-{
-    if (name.length <= room) return name;
-    const uint8_t kEllipsisLength = 3;
-    uint8_t keep = static_cast<uint8_t>(room - kEllipsisLength);
-    uint8_t head = keep / 2;
-    uint8_t tail = static_cast<uint8_t>(keep - head);
-    ShortString shortened = BytesText(name.text, head);
-    Append(shortened, Text("..."));
-    Append(shortened, BytesText(name.text + name.length - tail, tail));
-    return shortened;
-}
-
-uint16_t FindRecord(uint8_t cap)
-{
-    for (uint16_t record = kFirstRecord; record <= kLastRecord; record += kRecordBytes)
-        if (LayoutImage[record + kKeyCap] == cap) return record;
-    return kNoRecord;
-}
-
-void FatalMessage(const ShortString& text)
-{
-    MessageBox(kFatalAttr, kFatalTextAttr, ProgramTitle, text);
-    ReadKey();
-    ExitProgram();
-}
 
 void RunLayoutEditor()
 {

@@ -30,6 +30,19 @@ ShortString CenterText(const ShortString& text, uint8_t width)
     return Concat(Spaces(static_cast<uint8_t>(spare / 2)), text);
 }
 
+ShortString ShortenedName(const ShortString& name, uint8_t room)
+{
+    if (name.length <= room) return name;
+    const uint8_t kEllipsisLength = 3;
+    uint8_t keep = static_cast<uint8_t>(room - kEllipsisLength);
+    uint8_t head = keep / 2;
+    uint8_t tail = static_cast<uint8_t>(keep - head);
+    ShortString shortened = BytesText(name.text, head);
+    Append(shortened, Text("..."));
+    Append(shortened, BytesText(name.text + name.length - tail, tail));
+    return shortened;
+}
+
 ShortString LongToText(int32_t value)
 {
     // Through the unsigned magnitude, which also holds the most negative value.

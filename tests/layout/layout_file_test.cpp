@@ -56,10 +56,10 @@ TEST_F(LayoutFile, LoadTakesTheFirst479BytesAndTestsTheSignatureExactly)
     std::string other = valid;
     other[5] = 'C';
     const Case cases[] = {
-        {"479 bytes", valid, Loaded},
-        {"1000 bytes", valid + std::string(521, '\x55'), Loaded},
-        {"signature in lower case", lower, BadSignature},
-        {"one letter off", other, BadSignature},
+        {"479 bytes", valid, LoadOutcome::Loaded},
+        {"1000 bytes", valid + std::string(521, '\x55'), LoadOutcome::Loaded},
+        {"signature in lower case", lower, LoadOutcome::BadSignature},
+        {"one letter off", other, LoadOutcome::BadSignature},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,11 +71,11 @@ TEST_F(LayoutFile, LoadTakesTheFirst479BytesAndTestsTheSignatureExactly)
 
 TEST_F(LayoutFile, WhatCannotBeOpenedForWritingIsNotFound)
 {
-    EXPECT_EQ(LoadLayout(Name(folder + "/missing.kbd")), NotFound);
-    EXPECT_EQ(LoadLayout(Name(folder)), NotFound);  // a folder
+    EXPECT_EQ(LoadLayout(Name(folder + "/missing.kbd")), LoadOutcome::NotFound);
+    EXPECT_EQ(LoadLayout(Name(folder)), LoadOutcome::NotFound);  // a folder
     WriteFileBytes(path, SampleLayout());
     chmod(path.c_str(), 0444);
-    EXPECT_EQ(LoadLayout(Name(path)), NotFound);  // read-only, though readable
+    EXPECT_EQ(LoadLayout(Name(path)), LoadOutcome::NotFound);  // read-only, though readable
 }
 
 TEST_F(LayoutFile, AShortFileIsRunTimeError100WhateverItsContent)
@@ -105,7 +105,7 @@ TEST_F(LayoutFile, SaveWritesTheWholeImageAndKeepsEveryUninterpretedByte)
     std::string original = SampleLayout() + std::string(521, '\x55');
     WriteFileBytes(path, original);
     chmod(path.c_str(), 0640);
-    ASSERT_EQ(LoadLayout(Name(path)), Loaded);
+    ASSERT_EQ(LoadLayout(Name(path)), LoadOutcome::Loaded);
     LayoutImage[SampleRecord('q') + kRussianLower] = 0xA9;
     SaveLayout(Name(path));
     std::string expected = original.substr(0, kLayoutBytes);
@@ -123,7 +123,7 @@ TEST_F(LayoutFile, ASaveThroughASymbolicLinkWritesWhereItPoints)
     std::string real = folder + "/keep/real.kbd";
     WriteFileBytes(real, SampleLayout());
     ASSERT_EQ(symlink("keep/real.kbd", path.c_str()), 0);
-    ASSERT_EQ(LoadLayout(Name(path)), Loaded);
+    ASSERT_EQ(LoadLayout(Name(path)), LoadOutcome::Loaded);
     LayoutImage[SampleRecord('a') + kFrameLower] = 0xC9;
     SaveLayout(Name(path));
     std::string expected = SampleLayout();
@@ -155,7 +155,7 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
         SCOPED_TRACE(c.what);
         WriteFileBytes(path, original);
         HeadlessResult run = RunHeadless([&] { HeadlessFailFile(c.operation, 1, c.error); }, [this] {
-            if (LoadLayout(Name(path)) != Loaded) _exit(99);
+            if (LoadLayout(Name(path)) != LoadOutcome::Loaded) _exit(99);
             LayoutImage[20] ^= 0xFF;
             SaveLayout(Name(path));
         });
@@ -166,12 +166,33 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
     }
 }
 
+TEST(FindRecord, TakesTheFirstRecordWithTheCapOrNone)
+{
+    std::string layout = SampleLayout();
+    layout[19] = 'q';   // the record of "1" now also carries "q"
+    layout[469] = '~';  // the last record, "\\", carries a cap no key has
+    for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = static_cast<uint8_t>(layout[i]);
+    struct Case {
+        char cap;
+        uint16_t record;
+    };
+    const Case cases[] = {
+        {'`', 9}, {'q', 19}, {'w', 149}, {'~', 469}, {'/', 459}, {'\\', kNoRecord}, {'1', kNoRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        EXPECT_EQ(FindRecord(static_cast<uint8_t>(c.cap)), c.record);
+    }
+    LayoutImage[9] = 0;  // a NUL cap is found like any other, never confused with kNoRecord
+    EXPECT_EQ(FindRecord(0), 9);
+}
+
 TEST(ShippedLayout, IsTheStandardRussianLayout)
 {
     HeadlessReset();
     std::string folder = MakeTempFolder();
     WriteFileBytes(folder + "/ZUV.KBD", ShippedLayout());
-    ASSERT_EQ(LoadLayout(Text((folder + "/ZUV.KBD").c_str())), Loaded);
+    ASSERT_EQ(LoadLayout(Text((folder + "/ZUV.KBD").c_str())), LoadOutcome::Loaded);
     struct Case {
         char cap;
         uint8_t normalLower, normalUpper, russianLower, russianUpper, caps;
@@ -183,9 +204,8 @@ TEST(ShippedLayout, IsTheStandardRussianLayout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cap);
-        uint16_t record = kFirstRecord;
-        while (record <= kLastRecord && LayoutImage[record] != static_cast<uint8_t>(c.cap)) record += kRecordBytes;
-        ASSERT_LE(record, kLastRecord);
+        uint16_t record = FindRecord(static_cast<uint8_t>(c.cap));
+        ASSERT_NE(record, kNoRecord);
         EXPECT_EQ(LayoutImage[record + kNormalLower], c.normalLower);
         EXPECT_EQ(LayoutImage[record + kNormalUpper], c.normalUpper);
         EXPECT_EQ(LayoutImage[record + kRussianLower], c.russianLower);
