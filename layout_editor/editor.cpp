@@ -41,33 +41,57 @@ const uint8_t kPanelTop = 13;
 const uint8_t kHighlightAttr = 0x70;
 const uint8_t kKeyCells = 3;
 
-const char* const kKeyboard[] = {
-    "┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐",
-    "│ ` │ 1 │ 2 │ 3 │ 4 │ 5 │ 6 │ 7 │ 8 │ 9 │ 0 │ - │ = │",
-    "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘",
-    "  │ q │ w │ e │ r │ t │ y │ u │ i │ o │ p │ [ │ ] │  ",
-    "  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘  ",
-    "    │ a │ s │ d │ f │ g │ h │ j │ k │ l │ ; │ ' │    ",
-    "    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┐  ",
-    "      │ z │ x │ c │ v │ b │ n │ m │ , │ . │ / │ \\ │  ",
-    "      └───┴───┴───┴───┴───┴───┴───┴───┴───┴───┴───┘  ",
-};
+// The keyboard and the panel frame as row descriptions: rows end at "\n";
+// "n{text}" is text n times; "@" is the next key cap. Written out in full
+// they would take several times the room in the .COM file.
+const char kKeyCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
+const char kKeyboard[] =
+    "┌12{───┬}───┐\n"
+    "│13{ @ │}\n"
+    "└12{─┬─┴}─┬─┘\n"
+    "  │12{ @ │}  \n"
+    "  └11{─┬─┴}─┬─┘  \n"
+    "    │11{ @ │}    \n"
+    "    └11{─┬─┴}─┐  \n"
+    "      │11{ @ │}  \n"
+    "      └10{───┴}───┘  ";
+const char kPanel[] =
+    "┌21{─}┬16{─}┬17{─}┬11{─}┐\n"
+    "│       Режим         │ нижний регистр │ верхний регистр │ Caps Lock │\n"
+    "├21{─}┼16{─}┼17{─}┼11{─}┤\n"
+    "│     нормальный      │16{ }│17{ }│11{ }│\n"
+    "├21{─}┼16{─}┼17{─}┼11{─}┤\n"
+    "│   русские буквы     │16{ }│17{ }│11{ }│\n"
+    "├21{─}┼16{─}┼17{─}┼11{─}┘\n"
+    "│  рисование рамок    │16{ }│17{ }│\n"
+    "└21{─}┴16{─}┴17{─}┘";
 
-const char* const kPanel[] = {
-    "┌─────────────────────┬────────────────┬─────────────────┬───────────┐",
-    "│       Режим         │ нижний регистр │ верхний регистр │ Caps Lock │",
-    "├─────────────────────┼────────────────┼─────────────────┼───────────┤",
-    "│     нормальный      │                │                 │           │",
-    "├─────────────────────┼────────────────┼─────────────────┼───────────┤",
-    "│   русские буквы     │                │                 │           │",
-    "├─────────────────────┼────────────────┼─────────────────┼───────────┘",
-    "│  рисование рамок    │                │                 │",
-    "└─────────────────────┴────────────────┴─────────────────┘",
-};
-
-void WriteLines(const char* const* lines, uint8_t count, uint8_t top, uint8_t col, uint8_t attr)
+// Draws the rows of a description from row top down, each from column col.
+void DrawPicture(const char* picture, uint8_t row, uint8_t col, uint8_t attr)
 {
-    for (uint8_t i = 0; i < count; ++i) WriteAt(static_cast<uint8_t>(top + i), col, attr, Text(lines[i]));
+    const char* cap = kKeyCaps;
+    uint8_t column = col;
+    for (const char* at = picture; *at != '\0'; ++at) {
+        if (*at == '\n') {
+            ++row;
+            column = col;
+            continue;
+        }
+        uint8_t times = 1;
+        const char* group = at;
+        const char* end = at + 1;
+        if (*at >= '0' && *at <= '9') {
+            times = 0;
+            while (*at != '{') times = static_cast<uint8_t>(times * 10 + (*at++ - '0'));
+            group = at + 1;
+            for (end = group; *end != '}'; ++end) {
+            }
+            at = end;
+        }
+        for (; times != 0; --times)
+            for (const char* c = group; c != end; ++c)
+                PutCell(row, column++, static_cast<uint8_t>(*c == '@' ? *cap++ : *c), attr);
+    }
 }
 
 void ReadCommandLine()
@@ -111,9 +135,8 @@ void DrawEditorScreen()
     DrawBackdrop(title, Text(kHint));
     OpenWindow(1, 0, kScreenRows - 2, kScreenColumns - 1, kMainWindowAttr, kMainWindowTitleAttr,
                Text(kMainWindowFrame), Text(""), kNoShadow);
-    WriteLines(kKeyboard, sizeof kKeyboard / sizeof kKeyboard[0], kKeyboardTop, kKeyboardColumn,
-               kKeyboardAttr);
-    WriteLines(kPanel, sizeof kPanel / sizeof kPanel[0], kPanelTop, kPanelColumn, kPanelAttr);
+    DrawPicture(kKeyboard, kKeyboardTop, kKeyboardColumn, kKeyboardAttr);
+    DrawPicture(kPanel, kPanelTop, kPanelColumn, kPanelAttr);
 }
 
 uint8_t KeyRow() { return static_cast<uint8_t>(2 * GridRow + 2); }
