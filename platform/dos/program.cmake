@@ -7,6 +7,7 @@ option(ZUV_DOS_USAGE_REPORT "DOS programs write ZUVUSAGE.TXT (heap and stack use
 # Code for a 16-bit segment. Given as compile options, after CMAKE_CXX_FLAGS,
 # so that neither flags given on the command line nor a build type's -O2 can
 # take them away: the programs must fit one segment.
+#   -Oz: the smallest code, speed aside (a key-driven program waits anyway).
 #   -fno-pie: Debian builds PIE by default, which wants a GOT.
 #   --param=min-pagesize=0: fixed low addresses (the command tail at 80h) are
 #     fine here; without it GCC 12 warns about them as out of bounds.
@@ -16,7 +17,7 @@ option(ZUV_DOS_USAGE_REPORT "DOS programs write ZUVUSAGE.TXT (heap and stack use
 #     -malign-data=abi pads data only as the ABI needs, not for speed. Both
 #     only to make the .COM files smaller.
 set(ZUV_DOS_CODE_OPTIONS
-    -m16 -march=i386 -Os -fno-pie -fomit-frame-pointer
+    -m16 -march=i386 -Oz -fno-pie -fomit-frame-pointer
     -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
     --param=min-pagesize=0 -mpreferred-stack-boundary=2
     -ffunction-sections -fdata-sections -flto -malign-data=abi)
