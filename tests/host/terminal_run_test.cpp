@@ -18,6 +18,7 @@
 #include "screen/screen.h"
 #include "tests/host/tmux_session.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -290,8 +291,11 @@ TEST_F(TerminalRun, RunTimeErrorLineReachesTheShellsScreen)
     tmux->SendKeys({"Enter"});
     ExpectShellBack("ZUV-EXIT-21");
     bool errorLine = false;
-    for (const std::u32string& row : tmux->Rows())
-        if (row.rfind(U"Runtime error 021 at ", 0) == 0 && row.size() == 31 && row.back() == U'.') errorLine = true;
+    for (const std::u32string& row : tmux->Rows()) {
+        std::string ascii;
+        for (char32_t c : row) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        if (IsRunErrorShown(ascii, 21)) errorLine = true;
+    }
     EXPECT_TRUE(errorLine) << tmux->Picture();
 }
 

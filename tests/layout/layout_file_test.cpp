@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -84,9 +85,7 @@ TEST_F(LayoutFile, AShortFileIsRunTimeError100WhateverItsContent)
         WriteFileBytes(path, bytes);
         HeadlessResult run = RunHeadless([] {}, [this] { LoadLayout(Name(path)); });
         EXPECT_EQ(run.exitCode, 100) << bytes.size();
-        EXPECT_EQ(run.output.substr(0, 21), "Runtime error 100 at ");
-        EXPECT_EQ(run.output.size(), 33u);
-        EXPECT_EQ(run.output.substr(30), ".\r\n");
+        EXPECT_TRUE(IsRunErrorLine(run.output, 100));
     }
 }
 
@@ -96,7 +95,7 @@ TEST_F(LayoutFile, AFailedReadOrCloseStopsWithTheSystemsCode)
     for (FileOperation op : {FileOperation::Read, FileOperation::Close}) {
         HeadlessResult run = RunHeadless([op] { HeadlessFailFile(op, 1, EIO); }, [this] { LoadLayout(Name(path)); });
         EXPECT_EQ(run.exitCode, EIO);
-        EXPECT_EQ(run.output.substr(0, 21), "Runtime error 005 at ");
+        EXPECT_TRUE(IsRunErrorLine(run.output, EIO));
     }
 }
 
@@ -160,7 +159,7 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
             SaveLayout(Name(path));
         });
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.output.substr(0, 14), "Runtime error ");
+        EXPECT_TRUE(IsRunErrorLine(run.output, c.exitCode));
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
     }

@@ -16,6 +16,7 @@
 #include "screen/viewer.h"
 #include "screen/windows.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -233,10 +234,7 @@ TEST_P(ViewerFailure, StopsWithTheErrorNumberBeforeDrawing)
             ViewTextFile(Text(path.c_str()));
         });
     EXPECT_EQ(r.exitCode, c.exitCode);
-    char prefix[32];
-    snprintf(prefix, sizeof prefix, "Runtime error %03d at ", c.exitCode);
-    EXPECT_EQ(r.output.substr(0, 21), prefix);
-    EXPECT_EQ(r.output.substr(r.output.size() - 3), ".\r\n");
+    EXPECT_TRUE(IsRunErrorLine(r.output, c.exitCode));
     EXPECT_EQ(DumpRow(r.finalScreen, 24), std::string(80, ' ')) << "nothing drawn";
     EXPECT_EQ(r.finalScreen[24 * 160 + 1], 0x07) << "nothing drawn";
 }

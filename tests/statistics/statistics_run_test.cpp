@@ -21,6 +21,7 @@
 #include "tests/statistics/expected_report.h"
 #include "tests/statistics/stats_block.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -166,13 +167,7 @@ TEST_P(StatisticsFailure, StopsAtTheFailedStepAndLeavesWhatWasWritten)
 
     std::string greeting = kExpectedGreeting;
     ASSERT_EQ(r.output.substr(0, greeting.size()), greeting);
-    std::string stop = r.output.substr(greeting.size());
-    char number[4];
-    snprintf(number, sizeof number, "%03d", c.exitCode);
-    ASSERT_EQ(stop.size(), 33u) << stop;
-    EXPECT_EQ(stop.substr(0, 21), "Runtime error " + std::string(number) + " at ");
-    EXPECT_EQ(stop[25], ':');
-    EXPECT_EQ(stop.substr(30), ".\r\n");
+    EXPECT_TRUE(IsRunErrorLine(r.output.substr(greeting.size()), c.exitCode));
 
     std::string path = folder + "/zuvstat.prn";
     std::string whole = JoinedLines(ThreeKeysReport());
@@ -287,9 +282,9 @@ TEST_P(ReportUnderALink, IsAFailedCreateThatLeavesTheTargetAlone)
 
     ProgramResult r = RunProgram(kStatHeadless, work, {"--driver", block, "--ticks", Ticks(), "--keys", keys}, {});
     EXPECT_EQ(r.exitCode, ELOOP);
-    char stop[32];
-    snprintf(stop, sizeof stop, "Runtime error %03d at ", ELOOP);
-    EXPECT_EQ(r.output.substr(0, std::string(kExpectedGreeting).size() + 21), kExpectedGreeting + std::string(stop));
+    std::string greeting = kExpectedGreeting;
+    ASSERT_EQ(r.output.substr(0, greeting.size()), greeting);
+    EXPECT_TRUE(IsRunErrorLine(r.output.substr(greeting.size()), ELOOP));
     if (GetParam().targetExists)
         EXPECT_EQ(ReadFileBytes(target), "keep me\r\n");
     else
