@@ -29,7 +29,6 @@ using namespace zuv;
 namespace {
 
 const char kNotLoaded[] = "ZUV not loaded\r\n";
-const char kHint[] = " \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход";
 const std::string kStatHeadless = std::string(ZUV_BUILD_DIR) + "/zuvstat_headless";
 
 // Two minutes since the start fields.
@@ -45,11 +44,6 @@ KeyCounts ThreeKeys()
     c[2] = 5;
     c[30] = 5;
     return c;
-}
-
-std::vector<std::string> ThreeKeysReport()
-{
-    return ExpectedReportLines(17, 8, {{57, 7}, {2, 5}, {30, 5}});
 }
 
 std::set<std::string> FolderNames(const std::string& folder)
@@ -85,7 +79,7 @@ void ExpectReportView(const std::string& dump, const std::vector<std::string>& r
         std::string line = row < report.size() ? report[row] : "";
         EXPECT_EQ(DumpRow(dump, row), line + std::string(80 - line.size(), ' ')) << "row " << int(row);
     }
-    EXPECT_EQ(DumpRow(dump, 24), Centred(kHint) + std::string(18, ' '));
+    EXPECT_EQ(DumpRow(dump, 24), kExpectedHintRow);
     EXPECT_EQ(static_cast<uint8_t>(dump[1]), 0x1B);
     EXPECT_EQ(static_cast<uint8_t>(dump[24 * 160 + 1]), 0x30);
 }
@@ -191,7 +185,7 @@ TEST_P(StatisticsFailure, StopsAtTheFailedStepAndLeavesWhatWasWritten)
         EXPECT_EQ(ReadFileBytes(path), whole);
         break;
     }
-    EXPECT_EQ(DumpRow(r.finalScreen, 24) == Centred(kHint) + std::string(18, ' '), c.viewerShown);
+    EXPECT_EQ(DumpRow(r.finalScreen, 24) == kExpectedHintRow, c.viewerShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
