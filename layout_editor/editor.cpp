@@ -41,7 +41,7 @@ const uint8_t kPanelTop = 13;
 const uint8_t kHighlightAttr = 0x70;
 const uint8_t kKeyCells = 3;
 
-// The keyboard and the panel frame as row descriptions: rows end at "\n";
+// The keyboard and the panel frame as row descriptions: each row ends in "\n";
 // "n{text}" is text n times; "@" is the next key cap. Written out in full
 // they would take several times the room in the .COM file.
 const char kKeyCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
@@ -54,7 +54,7 @@ const char kKeyboard[] =
     "    │11{ @ │}    \n"
     "    └11{─┬─┴}─┐  \n"
     "      │11{ @ │}  \n"
-    "      └10{───┴}───┘  ";
+    "      └10{───┴}───┘  \n";
 const char kPanel[] =
     "┌21{─}┬16{─}┬17{─}┬11{─}┐\n"
     "│       Режим         │ нижний регистр │ верхний регистр │ Caps Lock │\n"
@@ -64,33 +64,28 @@ const char kPanel[] =
     "│   русские буквы     │16{ }│17{ }│11{ }│\n"
     "├21{─}┼16{─}┼17{─}┼11{─}┘\n"
     "│  рисование рамок    │16{ }│17{ }│\n"
-    "└21{─}┴16{─}┴17{─}┘";
+    "└21{─}┴16{─}┴17{─}┘\n";
 
-// Draws the rows of a description from row top down, each from column col.
-void DrawPicture(const char* picture, uint8_t row, uint8_t col, uint8_t attr)
+// Draws the rows of a description one below the other, each from column col.
+void DrawPicture(const char* at, uint8_t row, uint8_t col, uint8_t attr)
 {
     const char* cap = kKeyCaps;
-    uint8_t column = col;
-    for (const char* at = picture; *at != '\0'; ++at) {
-        if (*at == '\n') {
-            ++row;
-            column = col;
-            continue;
-        }
-        uint8_t times = 1;
-        const char* group = at;
-        const char* end = at + 1;
-        if (*at >= '0' && *at <= '9') {
-            times = 0;
-            while (*at != '{') times = static_cast<uint8_t>(times * 10 + (*at++ - '0'));
-            group = at + 1;
-            for (end = group; *end != '}'; ++end) {
+    while (*at != '\0') {
+        ShortString line;
+        line.length = 0;
+        for (; *at != '\n'; ++at) {
+            uint8_t times = 0;
+            while (*at >= '0' && *at <= '9') times = static_cast<uint8_t>(times * 10 + (*at++ - '0'));
+            if (times == 0) {
+                AppendChar(line, static_cast<uint8_t>(*at));
+                continue;
             }
-            at = end;
+            const char* group = ++at;
+            for (; times != 0; --times)
+                for (at = group; *at != '}'; ++at) AppendChar(line, static_cast<uint8_t>(*at == '@' ? *cap++ : *at));
         }
-        for (; times != 0; --times)
-            for (const char* c = group; c != end; ++c)
-                PutCell(row, column++, static_cast<uint8_t>(*c == '@' ? *cap++ : *c), attr);
+        ++at;
+        WriteAt(row++, col, attr, line);
     }
 }
 
@@ -104,20 +99,11 @@ void ReadCommandLine()
     }
 }
 
-ShortString NotFoundText()
-{
-    ShortString text = Text(kNotFoundBefore);
-    ShortString tail = Text(kNotFoundAfter);
-    Append(text, ShortenedName(LayoutFileName, kWidestMessageBox - 3 - text.length - tail.length));
-    Append(text, tail);
-    return text;
-}
-
 void LoadOrStop()
 {
     switch (LoadLayout(LayoutFileName)) {
     case LoadOutcome::NotFound:
-        FatalMessage(NotFoundText());
+        FatalMessage(NameBetween(kNotFoundBefore, LayoutFileName, kNotFoundAfter, kWidestMessageBox - 3));
     case LoadOutcome::BadSignature:
         WriteStandardOutput(Text(kBadFormat));
         ProcessExit(0);

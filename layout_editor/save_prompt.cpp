@@ -28,20 +28,11 @@ enum : uint8_t { kYes = 1 };
 // blanks, within the row.
 const uint8_t kLongestTitle = 76;
 
-ShortString Title(const ShortString& fileName)
-{
-    ShortString title = Text(kTitleBefore);
-    ShortString tail = Text(kTitleAfter);
-    Append(title, ShortenedName(fileName, static_cast<uint8_t>(kLongestTitle - title.length - tail.length)));
-    Append(title, tail);
-    return title;
-}
-
 }  // namespace
 
 void AskSave(const ShortString& fileName)
 {
-    OpenWindow(kTop, kLeft, kBottom, kRight, kWindowAttr, kTitleAttr, Text(kFrame), Title(fileName), kWithShadow);
+    OpenWindow(kTop, kLeft, kBottom, kRight, kWindowAttr, kTitleAttr, Text(kFrame), NameBetween(kTitleBefore, fileName, kTitleAfter, kLongestTitle), kWithShadow);
     WriteAt(kAnswerRow, kQuestionColumn, kQuestionAttr, Text(kQuestion));
     MenuReset(kChoiceAttr, kSelectedChoiceAttr);
     MenuAdd(kAnswerRow, kYesColumn, Text("Да"));

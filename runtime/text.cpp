@@ -43,6 +43,15 @@ ShortString ShortenedName(const ShortString& name, uint8_t room)
     return shortened;
 }
 
+ShortString NameBetween(const char* before, const ShortString& name, const char* after, uint8_t width)
+{
+    ShortString text = Text(before);
+    ShortString tail = Text(after);
+    Append(text, ShortenedName(name, static_cast<uint8_t>(width - text.length - tail.length)));
+    Append(text, tail);
+    return text;
+}
+
 ShortString LongToText(int32_t value)
 {
     // Through the unsigned magnitude, which also holds the most negative value.

@@ -24,6 +24,9 @@ ShortString CenterText(const ShortString& text, uint8_t width);
 // A name of more than room characters with its middle left out ("..."), so
 // that its start and its end stay readable where space is short.
 ShortString ShortenedName(const ShortString& name, uint8_t room);
+// before, the name and after as one text of at most width characters, the
+// name shortened as above when the whole would be wider.
+ShortString NameBetween(const char* before, const ShortString& name, const char* after, uint8_t width);
 
 // Shortest decimal form: a minus sign when negative, no blanks, no leading
 // zeros.

@@ -53,7 +53,6 @@ void WriteAt(uint8_t row, uint8_t col, uint8_t attr, const ShortString& text)
         PutCell(row, static_cast<uint8_t>(col + i), text.text[i], attr);
 }
 
-
 void WriteCentered(uint8_t row, uint8_t attr, const ShortString& text)
 {
     WriteAt(row, CenteringColumn(text.length), attr, text);
