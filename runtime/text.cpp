@@ -36,10 +36,13 @@ ShortString ShortenedName(const ShortString& name, uint8_t room)
     const uint8_t kEllipsisLength = 3;
     uint8_t keep = static_cast<uint8_t>(room - kEllipsisLength);
     uint8_t head = keep / 2;
-    uint8_t tail = static_cast<uint8_t>(keep - head);
-    ShortString shortened = BytesText(name.text, head);
-    Append(shortened, Text("..."));
-    Append(shortened, BytesText(name.text + name.length - tail, tail));
+    uint8_t tailStart = static_cast<uint8_t>(name.length - (keep - head));
+    ShortString shortened;
+    shortened.length = 0;
+    for (uint8_t i = 0; i < name.length; ++i) {
+        if (i < head || i >= tailStart) AppendChar(shortened, name.text[i]);
+        if (i == head) for (uint8_t dot = 0; dot < kEllipsisLength; ++dot) AppendChar(shortened, '.');
+    }
     return shortened;
 }
 
