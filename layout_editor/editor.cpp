@@ -53,15 +53,15 @@ const char kKeyboard[] =
     "  └11{─┬─┴}─┬─┘  \n"
     "    │11{ @ │}    \n"
     "    └11{─┬─┴}─┐  \n"
-    "      │11{ @ │}  \n"
-    "      └10{───┴}───┘  \n";
+    "6{ }│11{ @ │}  \n"
+    "6{ }└10{───┴}───┘  \n";
 const char kPanel[] =
     "┌21{─}┬16{─}┬17{─}┬11{─}┐\n"
-    "│       Режим         │ нижний регистр │ верхний регистр │ Caps Lock │\n"
+    "│7{ }Режим9{ }│ нижний регистр │ верхний регистр │ Caps Lock │\n"
     "├21{─}┼16{─}┼17{─}┼11{─}┤\n"
-    "│     нормальный      │16{ }│17{ }│11{ }│\n"
+    "│5{ }нормальный6{ }│16{ }│17{ }│11{ }│\n"
     "├21{─}┼16{─}┼17{─}┼11{─}┤\n"
-    "│   русские буквы     │16{ }│17{ }│11{ }│\n"
+    "│   русские буквы5{ }│16{ }│17{ }│11{ }│\n"
     "├21{─}┼16{─}┼17{─}┼11{─}┘\n"
     "│  рисование рамок    │16{ }│17{ }│\n"
     "└21{─}┴16{─}┴17{─}┘\n";
@@ -91,8 +91,9 @@ void DrawPicture(const char* at, uint8_t row, uint8_t col, uint8_t attr)
 
 void ReadCommandLine()
 {
-    if (CommandWordCount() >= 2) FatalMessage(Text(kUsage));
-    if (CommandWordCount() == 1) {
+    uint8_t words = CommandWordCount();
+    if (words >= 2) FatalMessage(Text(kUsage));
+    if (words == 1) {
         LayoutFileName.length = CommandWord(0, LayoutFileName.text);
     } else {
         LayoutFileName = Text(kDefaultFileName);
@@ -119,8 +120,10 @@ void DrawEditorScreen()
     for (uint8_t i = 0; i < kTitleGap; ++i) AppendChar(title, ' ');
     Append(title, Text(kMakersNotice));
     DrawBackdrop(title, Text(kHint));
+    ShortString noTitle;
+    noTitle.length = 0;
     OpenWindow(1, 0, kScreenRows - 2, kScreenColumns - 1, kMainWindowAttr, kMainWindowTitleAttr,
-               Text(kMainWindowFrame), Text(""), kNoShadow);
+               Text(kMainWindowFrame), noTitle, kNoShadow);
     DrawPicture(kKeyboard, kKeyboardTop, kKeyboardColumn, kKeyboardAttr);
     DrawPicture(kPanel, kPanelTop, kPanelColumn, kPanelAttr);
 }

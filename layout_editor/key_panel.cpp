@@ -9,7 +9,7 @@ namespace zuv {
 
 namespace {
 
-enum : uint8_t { kPanelItems = 8, kNormalCapsItem = 3, kRussianCapsItem = 6 };
+enum : uint8_t { kPanelItems = 8, kNormalCapsItem = 3 };
 
 // The record byte each item shows (kCapsFlags for the two switches).
 const uint8_t PanelItemField[kPanelItems] = {
@@ -32,7 +32,7 @@ const char kCapsOff[] = "не учит. ";
 
 uint8_t CapsBit(uint8_t item) { return item == kNormalCapsItem ? kCapsNormal : kCapsRussian; }
 
-bool IsSwitch(uint8_t item) { return item == kNormalCapsItem || item == kRussianCapsItem; }
+bool IsSwitch(uint8_t item) { return PanelItemField[item - 1] == kCapsFlags; }
 
 ShortString ItemText(uint16_t record, uint8_t item)
 {
