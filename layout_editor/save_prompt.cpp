@@ -32,7 +32,8 @@ const uint8_t kLongestTitle = 76;
 
 void AskSave(const ShortString& fileName)
 {
-    OpenWindow(kTop, kLeft, kBottom, kRight, kWindowAttr, kTitleAttr, Text(kFrame), NameBetween(kTitleBefore, fileName, kTitleAfter, kLongestTitle), kWithShadow);
+    OpenWindow(kTop, kLeft, kBottom, kRight, kWindowAttr, kTitleAttr, Text(kFrame),
+               NameBetween(kTitleBefore, fileName, kTitleAfter, kLongestTitle), kWithShadow);
     WriteAt(kAnswerRow, kQuestionColumn, kQuestionAttr, Text(kQuestion));
     MenuReset(kChoiceAttr, kSelectedChoiceAttr);
     MenuAdd(kAnswerRow, kYesColumn, Text("Да"));

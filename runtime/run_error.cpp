@@ -25,6 +25,7 @@ void PutHex(uint8_t* out, uint16_t value)
 
     uint8_t line[kLineBytes];
     for (uint8_t i = 0; i < kLineBytes; ++i) line[i] = static_cast<uint8_t>(kTemplate[i]);
+    // The number's last three decimal digits, from the right.
     uint16_t number = code;
     for (uint8_t i = kNumberEnd; i != kNumberEnd - 3; number /= 10) line[--i] = static_cast<uint8_t>('0' + number % 10);
     PutHex(line + kSegmentAt, segment);
