@@ -34,13 +34,20 @@ std::string Row80(const std::string& text) { return text + std::string(80 - text
 const std::string kHintRow = std::string(18, ' ') + kHint + std::string(18, ' ');
 
 // Rows 0-23 of the dump show these lines from the first and blank rows below
-// them; the hint row stays.
+// them, all in 1Bh; the hint row stays in 30h; the cursor stays hidden.
 void ExpectRows(const std::string& dump, const std::vector<std::string>& shown)
 {
     ASSERT_LE(shown.size(), 24u);
+    ASSERT_EQ(dump.size(), 4002u);
     for (uint8_t row = 0; row < 24; ++row)
         EXPECT_EQ(DumpRow(dump, row), Row80(row < shown.size() ? shown[row] : "")) << "row " << int(row);
     EXPECT_EQ(DumpRow(dump, 24), kHintRow);
+    for (uint8_t row = 0; row < 25; ++row)
+        for (uint8_t col = 0; col < 80; ++col)
+            ASSERT_EQ(static_cast<uint8_t>(dump[CellOffset(row, col) + 1]), row < 24 ? kTextAttr : kHintAttr)
+                << int(row) << "," << int(col);
+    EXPECT_EQ(dump[4000], 0);
+    EXPECT_EQ(dump[4001], 25);
 }
 
 std::string Joined(const std::vector<std::string>& lines)
