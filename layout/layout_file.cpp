@@ -23,12 +23,19 @@ LoadOutcome LoadLayout(const ShortString& name)
     char path[kShortStringCapacity + 1];
     ToCString(name, path);
     FileHandle file;
-    if (FileOpenReadWrite(path, &file) != 0) return NotFound;
+    if (FileOpenReadWrite(path, &file) != 0) return LoadOutcome::NotFound;
     uint16_t got;
     CheckIo(FileRead(file, LayoutImage, kLayoutBytes, &got));
     if (got != kLayoutBytes) RunError(kErrorShortRead);
     CheckIo(FileClose(file));
-    return HasSignature() ? Loaded : BadSignature;
+    return HasSignature() ? LoadOutcome::Loaded : LoadOutcome::BadSignature;
+}
+
+uint16_t FindRecord(uint8_t cap)
+{
+    for (uint16_t record = kFirstRecord; record <= kLastRecord; record += kRecordBytes)
+        if (LayoutImage[record + kKeyCap] == cap) return record;
+    return kNoRecord;
 }
 
 void SaveLayout(const ShortString& name)

@@ -33,12 +33,19 @@ enum : uint8_t {
 
 enum : uint8_t { kCapsNormal = 0x01, kCapsRussian = 0x02 };
 
-enum LoadOutcome : uint8_t { Loaded, NotFound, BadSignature };
+enum class LoadOutcome : uint8_t { Loaded, NotFound, BadSignature };
+
+// The offset no record starts at: FindRecord's answer when no record has the cap.
+enum : uint16_t { kNoRecord = 0 };
 
 extern uint8_t LayoutImage[kLayoutBytes];
 
 // Reads the first 479 bytes of the file; a short read is run-time error 100.
 LoadOutcome LoadLayout(const ShortString& name);
+
+// The record of LayoutImage whose KeyCap is cap, searched from the first, or
+// kNoRecord.
+uint16_t FindRecord(uint8_t cap);
 
 // Writes the image as the file's whole content so that a failed save leaves
 // the file as it was (and then stops with the run-time error; 101 when the

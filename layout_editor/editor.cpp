@@ -1,30 +1,26 @@
 #include "editor.h"
 
+#include "editor_state.h"
 #include "key_panel.h"
 #include "layout/layout_file.h"
 #include "platform/platform.h"
-#include "save_prompt.h"
 #include "runtime/makers_notice.h"
-#include "screen/screen.h"
 #include "runtime/standard_output.h"
+#include "runtime/text.h"
+#include "save_prompt.h"
+#include "screen/screen.h"
 #include "screen/windows.h"
 
 namespace zuv {
 
-ShortString ProgramTitle;
-ShortString LayoutFileName;
-ShortString LayoutShownName;
-uint16_t GridRow;
-uint16_t GridColumn;
-uint16_t CurrentRecord;
-bool LayoutModified;
-
-const uint8_t KeysPerRow[kGridRows] = {13, 12, 11, 11};
-
 namespace {
 
+enum : uint8_t { kGridRows = 4 };
+const uint8_t KeysPerRow[kGridRows] = {13, 12, 11, 11};
+uint16_t GridRow;
+uint16_t GridColumn;
+
 const char kProgramTitle[] = "ZUV 3.1 Keyboard Editor";
-static_assert(sizeof kMakersNotice - 1 == 33, "the title line is centred for a 33-character notice");
 const uint8_t kTitleGap = 13;
 const char kDefaultFileName[] = "ZUV.KBD";
 const char kUsage[] = "Использование: ZUVKBD [Filename.KBD]";
@@ -33,8 +29,6 @@ const char kNotFoundAfter[] = "\" не найден";
 const char kBadFormat[] = "Bad File Format\r\n";
 const char kHint[] = "        \x1B,\x1A,\x19,\x18 - Перемещение  ENTER - Редактировать  ESC - Выход";
 
-const uint8_t kFatalAttr = 0x4F;
-const uint8_t kFatalTextAttr = 0x4E;
 const uint8_t kMainWindowAttr = 0x1F;
 const uint8_t kMainWindowTitleAttr = 0x1B;
 const char kMainWindowFrame[] = "╔═╗║║╚═╝";
@@ -47,48 +41,64 @@ const uint8_t kPanelTop = 13;
 const uint8_t kHighlightAttr = 0x70;
 const uint8_t kKeyCells = 3;
 
-const char* const kKeyboard[] = {
-    "┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐",
-    "│ ` │ 1 │ 2 │ 3 │ 4 │ 5 │ 6 │ 7 │ 8 │ 9 │ 0 │ - │ = │",
-    "└─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘",
-    "  │ q │ w │ e │ r │ t │ y │ u │ i │ o │ p │ [ │ ] │  ",
-    "  └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┘  ",
-    "    │ a │ s │ d │ f │ g │ h │ j │ k │ l │ ; │ ' │    ",
-    "    └─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┬─┴─┐  ",
-    "      │ z │ x │ c │ v │ b │ n │ m │ , │ . │ / │ \\ │  ",
-    "      └───┴───┴───┴───┴───┴───┴───┴───┴───┴───┴───┘  ",
-};
+// The keyboard and the panel frame as row descriptions: each row ends in "\n";
+// "n{text}" is text n times; "@" is the next key cap. Written out in full
+// they would take several times the room in the .COM file.
+const char kKeyCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
+const char kKeyboard[] =
+    "┌12{───┬}───┐\n"
+    "│13{ @ │}\n"
+    "└12{─┬─┴}─┬─┘\n"
+    "  │12{ @ │}  \n"
+    "  └11{─┬─┴}─┬─┘  \n"
+    "    │11{ @ │}    \n"
+    "    └11{─┬─┴}─┐  \n"
+    "6{ }│11{ @ │}  \n"
+    "6{ }└10{───┴}───┘  \n";
+const char kPanel[] =
+    "┌21{─}┬16{─}┬17{─}┬11{─}┐\n"
+    "│7{ }Режим9{ }│ нижний регистр │ верхний регистр │ Caps Lock │\n"
+    "├21{─}┼16{─}┼17{─}┼11{─}┤\n"
+    "│5{ }нормальный6{ }│16{ }│17{ }│11{ }│\n"
+    "├21{─}┼16{─}┼17{─}┼11{─}┤\n"
+    "│   русские буквы5{ }│16{ }│17{ }│11{ }│\n"
+    "├21{─}┼16{─}┼17{─}┼11{─}┘\n"
+    "│  рисование рамок    │16{ }│17{ }│\n"
+    "└21{─}┴16{─}┴17{─}┘\n";
 
-const char* const kPanel[] = {
-    "┌─────────────────────┬────────────────┬─────────────────┬───────────┐",
-    "│       Режим         │ нижний регистр │ верхний регистр │ Caps Lock │",
-    "├─────────────────────┼────────────────┼─────────────────┼───────────┤",
-    "│     нормальный      │                │                 │           │",
-    "├─────────────────────┼────────────────┼─────────────────┼───────────┤",
-    "│   русские буквы     │                │                 │           │",
-    "├─────────────────────┼────────────────┼─────────────────┼───────────┘",
-    "│  рисование рамок    │                │                 │",
-    "└─────────────────────┴────────────────┴─────────────────┘",
-};
-
-void WriteLines(const char* const* lines, uint8_t count, uint8_t top, uint8_t col, uint8_t attr)
+// Draws the rows of a description one below the other, each from column col.
+void DrawPicture(const char* at, uint8_t row, uint8_t col, uint8_t attr)
 {
-    for (uint8_t i = 0; i < count; ++i) WriteAt(static_cast<uint8_t>(top + i), col, attr, Text(lines[i]));
+    const char* cap = kKeyCaps;
+    while (*at != '\0') {
+        ShortString line;
+        line.length = 0;
+        for (; *at != '\n'; ++at) {
+            uint8_t times = 0;
+            while (*at >= '0' && *at <= '9') times = static_cast<uint8_t>(times * 10 + (*at++ - '0'));
+            if (times == 0) {
+                AppendChar(line, static_cast<uint8_t>(*at));
+                continue;
+            }
+            const char* group = ++at;
+            for (; times != 0; --times)
+                for (at = group; *at != '}'; ++at) AppendChar(line, static_cast<uint8_t>(*at == '@' ? *cap++ : *at));
+        }
+        ++at;
+        WriteAt(row++, col, attr, line);
+    }
 }
 
 ShortString NotFoundText()
 {
-    ShortString text = Text(kNotFoundBefore);
-    ShortString tail = Text(kNotFoundAfter);
-    Append(text, ShortenedName(LayoutShownName, kWidestMessageBox - 3 - text.length - tail.length));
-    Append(text, tail);
-    return text;
+    return NameBetween(kNotFoundBefore, LayoutShownName, kNotFoundAfter, kWidestMessageBox - 3);
 }
 
 void ReadCommandLine()
 {
-    if (CommandWordCount() >= 2) FatalMessage(Text(kUsage));
-    if (CommandWordCount() == 1) {
+    uint8_t words = CommandWordCount();
+    if (words >= 2) FatalMessage(Text(kUsage));
+    if (words == 1) {
         LayoutShownName.length = CommandWordShown(0, LayoutShownName.text);
         // A name too long to hold names no file the editor could open.
         if (!CommandWord(0, LayoutFileName.text, &LayoutFileName.length)) FatalMessage(NotFoundText());
@@ -101,12 +111,12 @@ void ReadCommandLine()
 void LoadOrStop()
 {
     switch (LoadLayout(LayoutFileName)) {
-    case NotFound:
+    case LoadOutcome::NotFound:
         FatalMessage(NotFoundText());
-    case BadSignature:
+    case LoadOutcome::BadSignature:
         WriteStandardOutput(Text(kBadFormat));
         ProcessExit(0);
-    case Loaded:
+    case LoadOutcome::Loaded:
         break;
     }
 }
@@ -118,11 +128,12 @@ void DrawEditorScreen()
     for (uint8_t i = 0; i < kTitleGap; ++i) AppendChar(title, ' ');
     Append(title, Text(kMakersNotice));
     DrawBackdrop(title, Text(kHint));
+    ShortString noTitle;
+    noTitle.length = 0;
     OpenWindow(1, 0, kScreenRows - 2, kScreenColumns - 1, kMainWindowAttr, kMainWindowTitleAttr,
-               Text(kMainWindowFrame), Text(""), kNoShadow);
-    WriteLines(kKeyboard, sizeof kKeyboard / sizeof kKeyboard[0], kKeyboardTop, kKeyboardColumn,
-               kKeyboardAttr);
-    WriteLines(kPanel, sizeof kPanel / sizeof kPanel[0], kPanelTop, kPanelColumn, kPanelAttr);
+               Text(kMainWindowFrame), noTitle, kNoShadow);
+    DrawPicture(kKeyboard, kKeyboardTop, kKeyboardColumn, kKeyboardAttr);
+    DrawPicture(kPanel, kPanelTop, kPanelColumn, kPanelAttr);
 }
 
 uint8_t KeyRow() { return static_cast<uint8_t>(2 * GridRow + 2); }
@@ -147,48 +158,24 @@ void MoveGridCursor(uint16_t key)
     GridColumn = 1;
     GridRow = 1;
     for (;;) {
+        // The cap is read back from the drawn keyboard on purpose: the picture
+        // alone says which key sits where, so a layout whose records come in
+        // any order, or lack a key, still finds the right record (or none).
         CurrentRecord = FindRecord(GetChar(KeyRow(), static_cast<uint8_t>(KeyColumn() + 1)));
         MarkKey(kHighlightAttr);
-        ShowKeyPanel();
+        ShowKeyPanel(CurrentRecord);
         uint16_t key = ReadKey();
         MarkKey(kKeyboardAttr);
         if (key == kKeyEsc) {
-            if (LayoutModified) AskSave();
+            if (LayoutModified) AskSave(LayoutFileName, LayoutShownName);
             ExitProgram();
         }
         MoveGridCursor(key);
-        if (key == kKeyEnter && CurrentRecord != kNoRecord) EditKeyRecord();
+        if (key == kKeyEnter && CurrentRecord != kNoRecord && EditKeyRecord(CurrentRecord)) LayoutModified = true;
     }
 }
 
 }  // namespace
-
-ShortString ShortenedName(const ShortString& name, uint8_t room)
-{
-    if (name.length <= room) return name;
-    const uint8_t kEllipsisLength = 3;
-    uint8_t keep = static_cast<uint8_t>(room - kEllipsisLength);
-    uint8_t head = keep / 2;
-    uint8_t tail = static_cast<uint8_t>(keep - head);
-    ShortString shortened = BytesText(name.text, head);
-    Append(shortened, Text("..."));
-    Append(shortened, BytesText(name.text + name.length - tail, tail));
-    return shortened;
-}
-
-uint16_t FindRecord(uint8_t cap)
-{
-    for (uint16_t record = kFirstRecord; record <= kLastRecord; record += kRecordBytes)
-        if (LayoutImage[record + kKeyCap] == cap) return record;
-    return kNoRecord;
-}
-
-void FatalMessage(const ShortString& text)
-{
-    MessageBox(kFatalAttr, kFatalTextAttr, ProgramTitle, text);
-    ReadKey();
-    ExitProgram();
-}
 
 void RunLayoutEditor()
 {

@@ -1,6 +1,5 @@
 #include "key_panel.h"
 
-#include "editor.h"
 #include "layout/layout_file.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
@@ -8,11 +7,14 @@
 
 namespace zuv {
 
+namespace {
+
+enum : uint8_t { kPanelItems = 8, kNormalCapsItem = 3 };
+
+// The record byte each item shows (kCapsFlags for the two switches).
 const uint8_t PanelItemField[kPanelItems] = {
     kNormalLower, kNormalUpper, kCapsFlags, kRussianLower, kRussianUpper, kCapsFlags, kFrameLower, kFrameUpper,
 };
-
-namespace {
 
 struct ItemPlace {
     uint8_t row;
@@ -30,41 +32,40 @@ const char kCapsOff[] = "не учит. ";
 
 uint8_t CapsBit(uint8_t item) { return item == kNormalCapsItem ? kCapsNormal : kCapsRussian; }
 
-bool IsSwitch(uint8_t item) { return item == kNormalCapsItem || item == kRussianCapsItem; }
+bool IsSwitch(uint8_t item) { return PanelItemField[item - 1] == kCapsFlags; }
 
-uint8_t& RecordByte(uint8_t field) { return LayoutImage[CurrentRecord + field]; }
-
-ShortString ItemText(uint8_t item)
+ShortString ItemText(uint16_t record, uint8_t item)
 {
-    if (CurrentRecord == kNoRecord) return Text(IsSwitch(item) ? "         " : " ");
-    uint8_t value = RecordByte(PanelItemField[item - 1]);
+    if (record == kNoRecord) return Text(IsSwitch(item) ? "         " : " ");
+    uint8_t value = LayoutImage[record + PanelItemField[item - 1]];
     if (IsSwitch(item)) return Text((value & CapsBit(item)) ? kCapsOn : kCapsOff);
     return CharText(value);
 }
 
 }  // namespace
 
-void ShowKeyPanel()
+void ShowKeyPanel(uint16_t record)
 {
     MenuReset(kItemAttr, kSelectedItemAttr);
     for (uint8_t item = 1; item <= kPanelItems; ++item)
-        MenuAdd(kItemPlaces[item - 1].row, kItemPlaces[item - 1].column, ItemText(item));
+        MenuAdd(kItemPlaces[item - 1].row, kItemPlaces[item - 1].column, ItemText(record, item));
 }
 
-void EditKeyRecord()
+bool EditKeyRecord(uint16_t record)
 {
+    bool edited = false;
     uint8_t item = 1;
     for (;;) {
         item = MenuRun(item);
-        if (item == kMenuEscaped) return;
-        uint8_t& field = RecordByte(PanelItemField[item - 1]);
+        if (item == kMenuEscaped) return edited;
+        uint8_t& field = LayoutImage[record + PanelItemField[item - 1]];
         if (IsSwitch(item)) {
             field = static_cast<uint8_t>(field ^ CapsBit(item));
         } else {
             field = PickSymbol(field);
         }
-        LayoutModified = true;
-        ShowKeyPanel();
+        edited = true;
+        ShowKeyPanel(record);
     }
 }
 

@@ -7,16 +7,13 @@
 
 namespace zuv {
 
-enum : uint8_t { kPanelItems = 8, kNormalCapsItem = 3, kRussianCapsItem = 6 };
-
-// The record byte each item shows (kCapsFlags for the two switches).
-extern const uint8_t PanelItemField[kPanelItems];
-
-// Makes the panel items of the current record the menu and draws them; with
-// no current record the cells are left blank.
-void ShowKeyPanel();
-// Walks the panel until Esc, picking characters and flipping switches.
-void EditKeyRecord();
+// Makes the panel items of the record at offset record of LayoutImage the
+// menu and draws them; for kNoRecord the cells are left blank.
+void ShowKeyPanel(uint16_t record);
+// Walks the panel of that record until Esc, picking characters and flipping
+// switches. True when anything was done to an item, even if every byte came
+// out as it was: that counts as an edit.
+bool EditKeyRecord(uint16_t record);
 
 }  // namespace zuv
 

@@ -1,7 +1,7 @@
 #include "save_prompt.h"
 
-#include "editor.h"
 #include "layout/layout_file.h"
+#include "runtime/text.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -28,25 +28,17 @@ enum : uint8_t { kYes = 1 };
 // blanks, within the row.
 const uint8_t kLongestTitle = 76;
 
-ShortString Title()
-{
-    ShortString title = Text(kTitleBefore);
-    ShortString tail = Text(kTitleAfter);
-    Append(title, ShortenedName(LayoutShownName, static_cast<uint8_t>(kLongestTitle - title.length - tail.length)));
-    Append(title, tail);
-    return title;
-}
-
 }  // namespace
 
-void AskSave()
+void AskSave(const ShortString& fileName, const ShortString& shownName)
 {
-    OpenWindow(kTop, kLeft, kBottom, kRight, kWindowAttr, kTitleAttr, Text(kFrame), Title(), kWithShadow);
+    OpenWindow(kTop, kLeft, kBottom, kRight, kWindowAttr, kTitleAttr, Text(kFrame),
+               NameBetween(kTitleBefore, shownName, kTitleAfter, kLongestTitle), kWithShadow);
     WriteAt(kAnswerRow, kQuestionColumn, kQuestionAttr, Text(kQuestion));
     MenuReset(kChoiceAttr, kSelectedChoiceAttr);
     MenuAdd(kAnswerRow, kYesColumn, Text("Да"));
     MenuAdd(kAnswerRow, kNoColumn, Text("Нет"));
-    if (MenuRun(kYes) == kYes) SaveLayout(LayoutFileName);
+    if (MenuRun(kYes) == kYes) SaveLayout(fileName);
     CloseWindow();
 }
 

@@ -2,9 +2,13 @@
 #ifndef ZUV_LAYOUT_EDITOR_SAVE_PROMPT_H
 #define ZUV_LAYOUT_EDITOR_SAVE_PROMPT_H
 
+#include "runtime/short_string.h"
+
 namespace zuv {
 
-void AskSave();
+// Asks whether to write LayoutImage back to the file fileName, named in the
+// title as shownName (the name as the user typed it); saves on yes.
+void AskSave(const ShortString& fileName, const ShortString& shownName);
 
 }  // namespace zuv
 

@@ -7,11 +7,13 @@ namespace zuv {
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
+// The line with the places of the number, the segment and the offset.
+const char kTemplate[] = "Runtime error 000 at 0000:0000.\r\n";
+enum : uint8_t { kNumberEnd = 17, kSegmentAt = 21, kOffsetAt = 26, kLineBytes = sizeof kTemplate - 1 };
 
-uint8_t* PutHex(uint8_t* out, uint16_t value)
+void PutHex(uint8_t* out, uint16_t value)
 {
     for (int shift = 12; shift >= 0; shift -= 4) *out++ = kHexDigits[(value >> shift) & 0xF];
-    return out;
 }
 
 // Reports at the address given, so that CheckIo names its own caller.
@@ -21,24 +23,16 @@ uint8_t* PutHex(uint8_t* out, uint16_t value)
     uint16_t offset;
     CodeLocation(where, &segment, &offset);
 
-    static const char kPrefix[] = "Runtime error ";
-    uint8_t line[40];
-    uint8_t* out = line;
-    for (const char* p = kPrefix; *p; ++p) *out++ = static_cast<uint8_t>(*p);
-    uint16_t number = code % 1000;
-    *out++ = static_cast<uint8_t>('0' + number / 100);
-    *out++ = static_cast<uint8_t>('0' + number / 10 % 10);
-    *out++ = static_cast<uint8_t>('0' + number % 10);
-    for (const char* p = " at "; *p; ++p) *out++ = static_cast<uint8_t>(*p);
-    out = PutHex(out, segment);
-    *out++ = ':';
-    out = PutHex(out, offset);
-    *out++ = '.';
-    *out++ = '\r';
-    *out++ = '\n';
+    uint8_t line[kLineBytes];
+    for (uint8_t i = 0; i < kLineBytes; ++i) line[i] = static_cast<uint8_t>(kTemplate[i]);
+    // The number's last three decimal digits, from the right.
+    uint16_t number = code;
+    for (uint8_t i = kNumberEnd; i != kNumberEnd - 3; number /= 10) line[--i] = static_cast<uint8_t>('0' + number % 10);
+    PutHex(line + kSegmentAt, segment);
+    PutHex(line + kOffsetAt, offset);
 
     uint16_t written;
-    StdoutWrite(line, static_cast<uint16_t>(out - line), &written);
+    StdoutWrite(line, kLineBytes, &written);
     ProcessExit(static_cast<uint8_t>(code));
 }
 

@@ -49,14 +49,6 @@ ShortString Concat(const ShortString& text, const ShortString& tail)
     return s;
 }
 
-bool SameText(const ShortString& a, const ShortString& b)
-{
-    if (a.length != b.length) return false;
-    for (uint16_t i = 0; i < a.length; ++i)
-        if (a.text[i] != b.text[i]) return false;
-    return true;
-}
-
 void ToCString(const ShortString& text, char* out)
 {
     for (uint16_t i = 0; i < text.length; ++i) out[i] = static_cast<char>(text.text[i]);

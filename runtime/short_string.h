@@ -26,8 +26,6 @@ ShortString Concat(const ShortString& text, const ShortString& tail);
 void Append(ShortString& text, const ShortString& tail);
 void AppendChar(ShortString& text, uint8_t ch);
 
-bool SameText(const ShortString& a, const ShortString& b);
-
 // The text as a NUL-terminated name for the file routines (256 bytes).
 void ToCString(const ShortString& text, char* out);
 

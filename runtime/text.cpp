@@ -30,6 +30,31 @@ ShortString CenterText(const ShortString& text, uint8_t width)
     return Concat(Spaces(static_cast<uint8_t>(spare / 2)), text);
 }
 
+ShortString ShortenedName(const ShortString& name, uint8_t room)
+{
+    if (name.length <= room) return name;
+    const uint8_t kEllipsisLength = 3;
+    uint8_t keep = static_cast<uint8_t>(room - kEllipsisLength);
+    uint8_t head = keep / 2;
+    uint8_t tailStart = static_cast<uint8_t>(name.length - (keep - head));
+    ShortString shortened;
+    shortened.length = 0;
+    for (uint8_t i = 0; i < name.length; ++i) {
+        if (i < head || i >= tailStart) AppendChar(shortened, name.text[i]);
+        if (i == head) for (uint8_t dot = 0; dot < kEllipsisLength; ++dot) AppendChar(shortened, '.');
+    }
+    return shortened;
+}
+
+ShortString NameBetween(const char* before, const ShortString& name, const char* after, uint8_t width)
+{
+    ShortString text = Text(before);
+    ShortString tail = Text(after);
+    Append(text, ShortenedName(name, static_cast<uint8_t>(width - text.length - tail.length)));
+    Append(text, tail);
+    return text;
+}
+
 ShortString LongToText(int32_t value)
 {
     // Through the unsigned magnitude, which also holds the most negative value.

@@ -6,8 +6,11 @@ namespace zuv {
 
 MenuItem MenuItems[kMenuSlots];
 uint8_t MenuCount;
+
+namespace {
 uint8_t NormalAttr;
 uint8_t SelectedAttr;
+}  // namespace
 
 void MenuReset(uint8_t normalAttr, uint8_t selectedAttr)
 {

@@ -19,8 +19,6 @@ struct MenuItem {
 
 extern MenuItem MenuItems[kMenuSlots];
 extern uint8_t MenuCount;
-extern uint8_t NormalAttr;
-extern uint8_t SelectedAttr;
 
 void MenuReset(uint8_t normalAttr, uint8_t selectedAttr);
 // A call past the 40th item is ignored.

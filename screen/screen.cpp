@@ -5,8 +5,18 @@
 namespace zuv {
 
 namespace {
+
 // HideCursor parks the cursor on the row below the last one.
 const uint8_t kHiddenCursorRow = kScreenRows;
+
+// Column from which WriteCentered puts a text of this length; a text wider
+// than the screen starts at column 0.
+uint8_t CenteringColumn(uint16_t length)
+{
+    if (length >= kScreenColumns) return 0;
+    return static_cast<uint8_t>((kScreenColumns - length) / 2);
+}
+
 }  // namespace
 
 uint16_t CellOffset(uint8_t row, uint8_t col)
@@ -41,12 +51,6 @@ void WriteAt(uint8_t row, uint8_t col, uint8_t attr, const ShortString& text)
 {
     for (uint16_t i = 0; i < text.length; ++i)
         PutCell(row, static_cast<uint8_t>(col + i), text.text[i], attr);
-}
-
-uint8_t CenteringColumn(uint16_t length)
-{
-    if (length >= kScreenColumns) return 0;
-    return static_cast<uint8_t>((kScreenColumns - length) / 2);
 }
 
 void WriteCentered(uint8_t row, uint8_t attr, const ShortString& text)

@@ -39,10 +39,6 @@ uint16_t ReadKey();
 // Byte offset of a cell in the screen buffer.
 uint16_t CellOffset(uint8_t row, uint8_t col);
 
-// Column from which WriteCentered puts a text of this length; a text wider
-// than the screen starts at column 0.
-uint8_t CenteringColumn(uint16_t length);
-
 }  // namespace zuv
 
 #endif

@@ -17,6 +17,8 @@ const uint8_t kBackdropAttr = 0x70;
 const uint8_t kBackdropFieldAttr = 0x1F;
 const uint8_t kBackdropFieldChar = 0xB0;  // light shade
 const char kMessageBoxFrame[] = "┌─╖│║╘═╝";
+// The backdrop's frame is blank: its top row is the title bar.
+const char kBackdropFrame[] = "        ";
 const uint8_t kMessageBoxTop = 8;
 const uint8_t kMessageBoxBottom = 12;
 const uint8_t kMessageBoxTextRow = 10;
@@ -124,10 +126,7 @@ void MessageBox(uint8_t attr, uint8_t textAttr, const ShortString& title, const 
 void DrawBackdrop(const ShortString& title, const ShortString& hint)
 {
     HideCursor();
-    ShortString blanks;
-    blanks.length = 8;
-    for (uint8_t i = 0; i < blanks.length; ++i) blanks.text[i] = kBlank;
-    OpenWindow(0, 0, kScreenRows - 1, kScreenColumns - 1, kBackdropAttr, kBackdropAttr, blanks,
+    OpenWindow(0, 0, kScreenRows - 1, kScreenColumns - 1, kBackdropAttr, kBackdropAttr, Text(kBackdropFrame),
                title, kNoShadow);
     FillBox(1, 0, kScreenRows - 2, kScreenColumns - 1, kBackdropFieldAttr, kBackdropFieldChar);
     WriteCentered(kScreenRows - 1, kBackdropAttr, hint);

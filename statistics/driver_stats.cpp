@@ -7,6 +7,19 @@ namespace zuv {
 KeyTally TallyTable[kScanCodes];
 int32_t TotalPresses;
 
+namespace {
+
+enum : int32_t {
+    // A step of the byte above the low word counts as a whole hour.
+    kTicksPerHighStep = 60 * kTicksPerMinute,
+    // The BIOS count wraps to 0 after 1800B0h ticks; the minute formula
+    // counts them as 18h steps of the byte above the low word and B0h ticks,
+    // which is this many ticks of its minute, not 1800B0h.
+    kMinuteTicksPerDay = 0x18 * kTicksPerHighStep + 0xB0,
+};
+
+}  // namespace
+
 bool QueryDriver() { return DriverQuery(); }
 
 void BuildTally()

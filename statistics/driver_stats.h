@@ -31,16 +31,8 @@ void BuildTally();
 // Stable: keys with equal counts keep ascending scan codes.
 void RankTallies();
 
-// Time is counted in ticks of the minute of 1092 ticks; a step of the byte
-// above the low word counts as a whole hour.
-enum : int32_t {
-    kTicksPerMinute = 1092,
-    kTicksPerHighStep = 60 * kTicksPerMinute,
-    // The BIOS count wraps to 0 after 1800B0h ticks; the minute formula
-    // counts them as 18h steps of the byte above the low word and B0h ticks,
-    // which is this many ticks of its minute, not 1800B0h.
-    kMinuteTicksPerDay = 0x18 * kTicksPerHighStep + 0xB0,
-};
+// Time is counted in ticks of the minute of 1092 ticks.
+enum : int32_t { kTicksPerMinute = 1092 };
 
 // ElapsedMinutes of the statistics, kept exact: the time from the block's
 // start fields to the BIOS tick count now, in ticks of the 1092-tick minute

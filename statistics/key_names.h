@@ -8,8 +8,6 @@
 
 namespace zuv {
 
-enum : uint8_t { kLongestKeyName = 10 };
-
 // scan: 1 to 88.
 ShortString KeyName(uint16_t scan);
 

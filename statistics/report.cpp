@@ -10,9 +10,18 @@ namespace zuv {
 
 const char kReportFileName[] = "zuvstat.prn";
 ShortString Banner;
-ShortString LeftMargin;
 
 namespace {
+
+enum : uint8_t {
+    kReportWidth = 80,
+    kLeftMarginWidth = 29,
+    kKeyNameField = 11,
+    kCountField = 5,
+};
+
+// In front of every line of the key table.
+ShortString LeftMargin;
 
 const char kProgramName[] = "ZUV 3.05 Statistics";
 const char kBannerMark[] = "  \xFE  ";

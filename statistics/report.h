@@ -3,8 +3,6 @@
 #ifndef ZUV_STATISTICS_REPORT_H
 #define ZUV_STATISTICS_REPORT_H
 
-#include <stdint.h>
-
 #include "runtime/short_string.h"
 
 namespace zuv {
@@ -13,15 +11,6 @@ extern const char kReportFileName[];
 
 // The program's name and version, FEh between blanks, the makers' notice.
 extern ShortString Banner;
-// In front of every line of the key table.
-extern ShortString LeftMargin;
-
-enum : uint8_t {
-    kReportWidth = 80,
-    kLeftMarginWidth = 29,
-    kKeyNameField = 11,
-    kCountField = 5,
-};
 
 void BuildBanner();
 

@@ -20,6 +20,8 @@ void Greet()
     // An empty line, the banner and an empty line.
     ShortString greeting = Text(kLineEnd);
     Append(greeting, Banner);
+    // A lone LF, no CR, on purpose: these are the program's exact bytes,
+    // which redirected output and the tests keep as they are.
     AppendChar(greeting, '\n');
     Append(greeting, Text(kLineEnd));
     WriteStandardOutput(greeting);

@@ -8,7 +8,8 @@ const uint16_t kTerminate = 0x4C00;  // AL: exit code
 }  // namespace
 
 // Called by crt0.S with the BSS cleared; returning ends the run with code 0.
-extern "C" void DosProgramStart()
+extern "C" void DosProgramStart();
+void DosProgramStart()
 {
     CommandLineStart();
     HeapStart();

@@ -7,26 +7,39 @@ option(ZUV_DOS_USAGE_REPORT "DOS programs write ZUVUSAGE.TXT (heap and stack use
 # Code for a 16-bit segment. Given as compile options, after CMAKE_CXX_FLAGS,
 # so that neither flags given on the command line nor a build type's -O2 can
 # take them away: the programs must fit one segment.
+#   -Oz: the smallest code, speed aside (a key-driven program waits anyway).
 #   -fno-pie: Debian builds PIE by default, which wants a GOT.
 #   --param=min-pagesize=0: fixed low addresses (the command tail at 80h) are
 #     fine here; without it GCC 12 warns about them as out of bounds.
 #   -ffunction-sections -fdata-sections: ld --gc-sections drops what no
 #     program calls.
-add_compile_options(
-    -m16 -march=i386 -Os -fno-pie -fomit-frame-pointer
+#   -flto: the whole program is optimised at the link, across the libraries;
+#     -malign-data=abi pads data only as the ABI needs, not for speed. Both
+#     only to make the .COM files smaller.
+set(ZUV_DOS_CODE_OPTIONS
+    -m16 -march=i386 -Oz -fno-pie -fomit-frame-pointer
     -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
     --param=min-pagesize=0 -mpreferred-stack-boundary=2
-    -ffunction-sections -fdata-sections)
+    -ffunction-sections -fdata-sections -flto -malign-data=abi)
+add_compile_options(${ZUV_DOS_CODE_OPTIONS})
 
 set(ZUV_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZUV_DOS_LINK_SCRIPT ${ZUV_DOS_DIR}/link.ld)
 add_subdirectory(${ZUV_DOS_DIR} ${PROJECT_BINARY_DIR}/platform/dos)
 
-# The compiler only compiles; ld links. Archives come after the objects, so
-# ld takes from them only the members something needs.
+# The g++ driver links, so that the link-time optimisation runs with the same
+# code options; GNU ld does the linking, with no start files, no C library
+# and no libgcc. Archives come after the objects, so ld takes from them only
+# the members something needs.
 find_program(ZUV_OBJCOPY NAMES objcopy REQUIRED)
+string(REPLACE ";" " " zuv_dos_link_options "${ZUV_DOS_CODE_OPTIONS}")
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_LINKER> -m elf_i386 -T ${ZUV_DOS_LINK_SCRIPT} --orphan-handling=error --gc-sections -z noexecstack --no-warn-rwx-segments <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+    "<CMAKE_CXX_COMPILER> ${zuv_dos_link_options} -nostdlib -nostartfiles -static -Wl,--build-id=none -Wl,-m,elf_i386 -Wl,-T,${ZUV_DOS_LINK_SCRIPT} -Wl,--orphan-handling=error -Wl,--gc-sections -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
+# The sizes we aim the .COM files at, printed beside their sizes after each
+# link as a benchmark; a larger file still builds and runs.
+set(ZUV_DOS_SIZE_GOAL_ZUVKBD 8192)
+set(ZUV_DOS_SIZE_GOAL_ZUVSTAT 5120)
 
 function(zuv_program name dos_name entry)
     add_executable(${name} ${entry} $<TARGET_OBJECTS:zuv_dos_startup>)
@@ -39,9 +52,9 @@ function(zuv_program name dos_name entry)
         SUFFIX .elf
         RUNTIME_OUTPUT_DIRECTORY ${link_dir}
         LINK_DEPENDS ${ZUV_DOS_LINK_SCRIPT}
-        LINK_FLAGS "-Map=${link_dir}/${dos_name}.map")
+        LINK_FLAGS "-Wl,-Map=${link_dir}/${dos_name}.map")
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${ZUV_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${com}
-        COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DMAP=${link_dir}/${dos_name}.map -P ${ZUV_DOS_DIR}/report_size.cmake
+        COMMAND ${CMAKE_COMMAND} -DCOM=${com} -DMAP=${link_dir}/${dos_name}.map -DGOAL=${ZUV_DOS_SIZE_GOAL_${dos_name}} -P ${ZUV_DOS_DIR}/report_size.cmake
         VERBATIM)
 endfunction()

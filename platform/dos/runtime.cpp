@@ -6,6 +6,12 @@
 
 extern "C" {
 
+// As the C library would declare them; nothing here includes its header.
+void* memcpy(void* to, const void* from, size_t count);
+void* memset(void* to, int value, size_t count);
+void* memmove(void* to, const void* from, size_t count);
+int memcmp(const void* a, const void* b, size_t count);
+
 void* memcpy(void* to, const void* from, size_t count)
 {
     void* d = to;

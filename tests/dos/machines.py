@@ -23,12 +23,16 @@ RUN_SECONDS = 30
 HEADLESS_TICKS = (36864, 10)
 TICKS_PER_DAY = 0x1800B0
 
+# cycles: a fixed 50000 runs the suite faster than max (measured on 15 cores:
+# 1.5 s against 2.1 s with 15 jobs, 13.6 s against 16.7 s one after the
+# other), since a DOSBox at max spins a whole core while the program waits
+# for a key; 30000 to 100000 come out about even, 10000 and 200000 slower.
 DOSBOX_CONFIG = """\
 [sdl]
 output=surface
 [cpu]
 core=normal
-cycles=max
+cycles=fixed 50000
 [dos]
 keyboardlayout=none
 [mixer]

@@ -6,6 +6,8 @@ import dataclasses
 import pathlib
 
 from expect import every_cell
+from reports import (ALL_KEYS_REPORT, BANNER, NOTHING_COUNTED_REPORT, TWO_KEYS_REPORT,
+                     TYPED_KEYS_REPORT)
 from screens import cp866
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -67,37 +69,47 @@ PANEL = [
     "└─────────────────────┴────────────────┴─────────────────┘",
 ]
 PANEL_TOP, PANEL_LEFT = 13, 5
-KEY_CAPS = ["`1234567890-=", "qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./\\"]
-# Panel items: (row, column, record byte); the switches are bits of byte +8.
-PANEL_ITEMS = [(16, 34, 2), (16, 52, 3), (16, 63, 0x01), (18, 34, 4), (18, 52, 5), (18, 63, 0x02),
-               (20, 34, 6), (20, 52, 7)]
-SWITCH_ITEMS = (3, 6)
-SWITCH_ON, SWITCH_OFF = "учитывать", "не учит. "
+# (row, first column) of the three cells of a highlighted key.
+HIGHLIGHTED = {"`": (4, 14), "-": (4, 58), "=": (4, 62), "]": (6, 60)}
 MAIN, KEYS, PANEL_ATTR, CHOSEN, BAR = 0x1F, 0x1B, 0x1E, 0x70, 0x70
+# The record of "`" is the default layout's first.
+GRAVE_RECORD = 9
 
 
-def record_offset(layout, cap):
-    for offset in range(9, 479, 10):
-        if layout[offset] == ord(cap):
-            return offset
-    raise KeyError(cap)
-
-
-def with_record(layout, cap, **bytes_at):
-    """The layout with bytes of cap's record changed: plus2=0x81 sets +2."""
+def with_record(layout, offset, **bytes_at):
+    """The layout with bytes of the record at offset changed: plus2=0x81 sets +2."""
     image = bytearray(layout)
-    offset = record_offset(layout, cap)
     for name, value in bytes_at.items():
         image[offset + int(name[4:])] = value
     return bytes(image)
 
 
-def key_place(cap):
-    """(screen row, first column) of a key's three cells."""
-    for row, caps in enumerate(KEY_CAPS, 1):
-        if cap in caps:
-            return 2 * row + 2, 4 * (caps.index(cap) + 1) + 2 * row + 8
-    raise KeyError(cap)
+# The panel's three item rows (16, 18, 20) from column 5, each with its
+# attributes, a letter a cell: "-" the table (1Eh), "k" an item (1Bh), "#"
+# the selected item (70h).
+ITEMS = "-----------------------------kkk---------------kkk--------kkkkkkkkkkk-"
+FRAME_ITEMS = "-----------------------------kkk---------------kkk--------"
+PANEL_GRAVE = {
+    16: ("│     нормальный      │       `        │        ~        │ не учит.  │", ITEMS),
+    18: ("│   русские буквы     │       ё        │        Ё        │ учитывать │", ITEMS),
+    20: ("│  рисование рамок    │       `        │        ~        │", FRAME_ITEMS),
+}
+PANEL_EQUALS = {
+    16: ("│     нормальный      │       =        │        +        │ не учит.  │", ITEMS),
+    18: ("│   русские буквы     │       =        │        +        │ не учит.  │", ITEMS),
+    20: ("│  рисование рамок    │       =        │        +        │", FRAME_ITEMS),
+}
+PANEL_BRACKET = {
+    16: ("│     нормальный      │       ]        │        }        │ не учит.  │", ITEMS),
+    18: ("│   русские буквы     │       ъ        │        Ъ        │ учитывать │", ITEMS),
+    20: ("│  рисование рамок    │       ]        │        }        │", FRAME_ITEMS),
+}
+PANEL_MINUS = {
+    16: ("│     нормальный      │       -        │        _        │ не учит.  │", ITEMS),
+    18: ("│   русские буквы     │       -        │        _        │ не учит.  │", ITEMS),
+    20: ("│  рисование рамок    │       -        │        _        │", FRAME_ITEMS),
+}
+PANEL_ATTRS = {"-": PANEL_ATTR, "k": KEYS, "#": CHOSEN}
 
 
 def check_editor_frame(e, screen, number):
@@ -114,7 +126,7 @@ def check_editor_frame(e, screen, number):
 def check_keyboard(e, screen, number, highlighted=None):
     """The on-screen keyboard in 1Bh, with the highlighted key's three cells
     in 70h (none while the panel or a window has the keys)."""
-    key_row, key_column = key_place(highlighted) if highlighted else (None, None)
+    key_row, key_column = HIGHLIGHTED[highlighted] if highlighted else (None, None)
     for i, text in enumerate(KEYBOARD):
         row = KEYBOARD_TOP + i
         attrs = [CHOSEN if row == key_row and 0 <= KEYBOARD_LEFT + j - key_column < 3 else KEYS
@@ -122,36 +134,23 @@ def check_keyboard(e, screen, number, highlighted=None):
         e.text(screen, number, row, KEYBOARD_LEFT, text, attrs)
 
 
-def check_panel(e, screen, number, layout, cap, selected=None):
-    """The panel table in 1Eh, its items showing cap's record in 1Bh, the
-    selected item (if any) in 70h."""
-    offset = record_offset(layout, cap)
-    items = {}
-    for item, (row, column, field) in enumerate(PANEL_ITEMS, 1):
-        if item in SWITCH_ITEMS:
-            text = SWITCH_ON if layout[offset + 8] & field else SWITCH_OFF
-        else:
-            text = bytes([layout[offset + field]]).decode("cp866")
-        items[(row, column)] = (" " + text + " ", CHOSEN if item == selected else KEYS)
+def check_panel(e, screen, number, items):
+    """The panel table in 1Eh, with its item rows as given."""
     for i, text in enumerate(PANEL):
         row = PANEL_TOP + i
-        column = PANEL_LEFT
-        # The table's own cells, around the items on its row.
-        for (item_row, item_column), (item_text, attr) in sorted(items.items()):
-            if item_row == row:
-                e.text(screen, number, row, column, text[column - PANEL_LEFT:item_column - PANEL_LEFT],
-                       PANEL_ATTR)
-                e.text(screen, number, row, item_column, item_text, attr)
-                column = item_column + len(item_text)
-        e.text(screen, number, row, column, text[column - PANEL_LEFT:], PANEL_ATTR)
+        if row in items:
+            text, attrs = items[row]
+            e.text(screen, number, row, PANEL_LEFT, text, [PANEL_ATTRS[letter] for letter in attrs])
+        else:
+            e.text(screen, number, row, PANEL_LEFT, text, PANEL_ATTR)
 
 
-def check_editor(e, screen, number, layout, cap, selected=None):
-    """The whole editor screen on cap's key: on the grid, or in the panel
-    with an item selected."""
+def check_editor(e, screen, number, panel, highlighted=None):
+    """The whole editor screen: on the grid with a key highlighted, or in the
+    panel."""
     check_editor_frame(e, screen, number)
-    check_keyboard(e, screen, number, None if selected else cap)
-    check_panel(e, screen, number, layout, cap, selected)
+    check_keyboard(e, screen, number, highlighted)
+    check_panel(e, screen, number, panel)
 
 
 PICKER, EVEN_CODE, ODD_CODE, CURRENT_CODE = 0x30, 0x3E, 0x3F, 0x5F
@@ -247,7 +246,7 @@ def startup(e):
     e.stdout(b"")
     shown = e.screens(1)
     if shown:
-        check_editor(e, shown[0], 1, DEFAULT_LAYOUT, "`")
+        check_editor(e, shown[0], 1, PANEL_GRAVE, highlighted="`")
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
@@ -256,26 +255,30 @@ def grid_walk(e):
     e.stdout(b"")
     shown = e.screens(5)
     if shown:
-        for number, cap in enumerate("==]-", 1):
+        walk = [("=", PANEL_EQUALS), ("=", PANEL_EQUALS), ("]", PANEL_BRACKET), ("-", PANEL_MINUS)]
+        for number, (cap, panel) in enumerate(walk, 1):
             check_keyboard(e, shown[number - 1], number, cap)
-            check_panel(e, shown[number - 1], number, DEFAULT_LAYOUT, cap)
+            check_panel(e, shown[number - 1], number, panel)
         # Esc without changes: the first screen comes back, the cursor still hidden.
         check_left_behind(e, shown[4], 5, HIDDEN)
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
-PICKED_BY_ARROWS = 0x60 + 1 + 32
+PICKED_BY_ARROWS = 0x81  # from "`" (60h): Right, then Down
 
 
 def pick_arrows(e):
     e.exit_code(0)
     e.stdout(b"")
-    changed = with_record(DEFAULT_LAYOUT, "`", plus2=PICKED_BY_ARROWS)
+    changed = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus2=PICKED_BY_ARROWS)
     shown = e.screens(5)
     if shown:
         check_picker(e, shown[0], 1, ord("`"))
         check_picker(e, shown[1], 2, PICKED_BY_ARROWS)
-        check_editor(e, shown[2], 3, changed, "`", selected=1)
+        check_editor(e, shown[2], 3, {
+            16: ("│     нормальный      │       Б        │        ~        │ не учит.  │",
+                 "-----------------------------###---------------kkk--------kkkkkkkkkkk-"),
+            18: PANEL_GRAVE[18], 20: PANEL_GRAVE[20]})
         check_save_prompt(e, shown[3], 4, chosen=1)
         check_left_behind(e, shown[4], 5, HIDDEN)
     e.files({"ZUV.KBD": changed})
@@ -287,7 +290,10 @@ def pick_typed(e):
     shown = e.screens(5)
     if shown:
         check_picker(e, shown[0], 1, typed)
-        check_panel(e, shown[1], 2, with_record(DEFAULT_LAYOUT, "`", plus3=typed), "`", selected=2)
+        check_panel(e, shown[1], 2, {
+            16: ("│     нормальный      │       `        │        ж        │ не учит.  │",
+                 "-----------------------------kkk---------------###--------kkkkkkkkkkk-"),
+            18: PANEL_GRAVE[18], 20: PANEL_GRAVE[20]})
         check_save_prompt(e, shown[2], 3, chosen=1)
         check_save_prompt(e, shown[3], 4, chosen=2)
         check_left_behind(e, shown[4], 5, HIDDEN)
@@ -296,13 +302,19 @@ def pick_typed(e):
 
 def caps_switches(e):
     e.exit_code(0)
-    flags = DEFAULT_LAYOUT[record_offset(DEFAULT_LAYOUT, "`") + 8]
-    normal_flipped = with_record(DEFAULT_LAYOUT, "`", plus8=flags ^ 0x01)
-    both_flipped = with_record(DEFAULT_LAYOUT, "`", plus8=flags ^ 0x03)
+    # The Caps Lock flags of "`" are 02h: Russian on, normal off.
+    both_flipped = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
     shown = e.screens(4)
     if shown:
-        check_panel(e, shown[0], 1, normal_flipped, "`", selected=3)
-        check_panel(e, shown[1], 2, both_flipped, "`", selected=6)
+        check_panel(e, shown[0], 1, {
+            16: ("│     нормальный      │       `        │        ~        │ учитывать │",
+                 "-----------------------------kkk---------------kkk--------###########-"),
+            18: PANEL_GRAVE[18], 20: PANEL_GRAVE[20]})
+        check_panel(e, shown[1], 2, {
+            16: ("│     нормальный      │       `        │        ~        │ учитывать │", ITEMS),
+            18: ("│   русские буквы     │       ё        │        Ё        │ не учит.  │",
+                 "-----------------------------kkk---------------kkk--------###########-"),
+            20: PANEL_GRAVE[20]})
         check_save_prompt(e, shown[2], 3, chosen=1)
         check_left_behind(e, shown[3], 4, HIDDEN)
     e.files({"ZUV.KBD": both_flipped})
@@ -396,23 +408,11 @@ def short_file(e):
 
 
 # ---------------------------------------------------------------- the statistics
-BANNER = "ZUV 3.05 Statistics  ■  (C) 2026 The ZUV Utilities Makers"
 GREETING = b"\r\n" + cp866(BANNER) + b"\n\r\n"
-KEY_NAMES = [
-    "Esc", "1 !", "2 @", "3 #", "4 $", "5 %", "6 ^", "7 &", "8 *", "9 (", "0 )", "- _", "+ =",
-    "BackSpace", "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[ {", "] }", "Enter", "Ctrl",
-    "A", "S", "D", "F", "G", "H", "J", "K", "L", "; :", "\" '", "` ~", "Shift (L)", "\\ |",
-    "Z", "X", "C", "V", "B", "N", "M", ", <", ". >", "/ ?", "Shift (R)", "PrintScrn", "Alt", "Space",
-    "CapsLock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "NumLock", "ScrollLock",
-    "Home [7]", "\x18    [8]", "PgUp [9]", "K -", "\x11─   [4]", "     [5]", "─\x10   [6]", "K +",
-    "End  [1]", "\x19    [2]", "PgDn [3]", "Ins  [0]", "Del  [.]", "SysReq", "", "\\ | (L)", "F11", "F12",
-]
 TICKS_PER_MINUTE = 1092
-MARGIN = " " * 29
 VIEW, VIEW_BAR = 0x1B, 0x30
 VIEW_HINT = " \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход"
 VIEW_ROWS = 24
-RATE_ROW = 4
 
 
 def stats_block(counts, filler=0):
@@ -427,26 +427,6 @@ def stats_block(counts, filler=0):
     return bytes(block)
 
 
-def centred(text):
-    return " " * ((80 - len(text)) // 2) + text
-
-
-def report_lines(counts, age):
-    """The report of a block aged age ticks, as text lines."""
-    total = sum(counts.values())
-    rate = int(total / (age / TICKS_PER_MINUTE))
-    ranked = sorted((scan for scan in range(1, 89) if counts.get(scan)), key=lambda scan: -counts[scan])
-    lines = [centred(BANNER), "", centred(f"Всего нажато клавиш: {total}"), "",
-             centred(f"Средняя интенсивность нажатий: {rate} в мин."), "",
-             MARGIN + "╔════════════╦═══════╗"]
-    for i, scan in enumerate(ranked):
-        if i:
-            lines.append(MARGIN + "╟────────────╫───────╢")
-        lines.append(f"{MARGIN}║ {KEY_NAMES[scan - 1]:<11}║ {counts[scan]:5} ║")
-    lines.append(MARGIN + "╚════════════╩═══════╝")
-    return lines
-
-
 def check_viewer(e, screen, number, lines, top):
     """Rows 0-23 show the lines from line top (counted from 1) on, in 1Bh;
     the hint bar on row 24."""
@@ -458,15 +438,14 @@ def check_viewer(e, screen, number, lines, top):
     e.cursor(screen, number, 25, 0)
 
 
-def viewer_run(counts, age, tops):
-    """A run that shows the report at these top lines, then ends on Esc with
-    a text mode reset."""
+def viewer_run(lines, tops):
+    """A run that shows the report lines at these top lines, then ends on Esc
+    with a text mode reset."""
     def check(e):
         e.exit_code(0)
         e.stdout(GREETING)
         shown = e.screens(len(tops) + 1)
         if shown:
-            lines = report_lines(counts, age)
             for number, top in enumerate(tops, 1):
                 check_viewer(e, shown[number - 1], number, lines, top)
             check_left_behind(e, shown[-1], len(shown), TOP_LEFT)
@@ -489,7 +468,6 @@ ALL_KEYS = {scan: 1 + scan * 37 % 67 for scan in range(1, 89)}
 ALL_KEYS[1] += (15 - sum(ALL_KEYS.values())) % 30
 THIRTY_MINUTES = 30 * TICKS_PER_MINUTE
 ALL_KEYS_TOPS = [1, 24, 47, 160, 137, 138, 137, 1]
-TYPED_KEYS = {30: 2, 28: 1, 48: 1, 57: 1}
 
 
 def typed_check(e):
@@ -498,10 +476,9 @@ def typed_check(e):
     e.stdout(GREETING)
     shown = e.screens(2)
     if shown:
-        lines = report_lines(TYPED_KEYS, TEN_MINUTES)
-        # The rate depends on how long the typing took.
-        for row in [row for row in range(len(lines)) if row != RATE_ROW]:
-            e.text(shown[0], 1, row, 0, lines[row].ljust(80), VIEW)
+        for row, line in enumerate(TYPED_KEYS_REPORT):
+            if line is not None:
+                e.text(shown[0], 1, row, 0, line.ljust(80), VIEW)
         check_left_behind(e, shown[1], 2, TOP_LEFT)
     e.files({})
 
@@ -545,15 +522,15 @@ SCENARIOS = [
     editor("zuvkbd-bad-signature", "zuvkbd-no-screen.keys", bad_signature, files={"ZUV.KBD": BAD_SIGNATURE}),
     editor("zuvkbd-short-file", "zuvkbd-no-screen.keys", short_file, files={"ZUV.KBD": SHORT_LAYOUT}),
     statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver),
-    statistics("zuvstat-nothing-counted", "zuvstat-one-look.keys", viewer_run({}, TEN_MINUTES, [1]),
+    statistics("zuvstat-nothing-counted", "zuvstat-one-look.keys", viewer_run(NOTHING_COUNTED_REPORT, [1]),
                driver=stats_block({}), driver_age=TEN_MINUTES),
     # Bytes between and after the counters are not read.
-    statistics("zuvstat-two-keys", "zuvstat-one-look.keys", viewer_run(TWO_KEYS, TEN_MINUTES, [1]),
+    statistics("zuvstat-two-keys", "zuvstat-one-look.keys", viewer_run(TWO_KEYS_REPORT, [1]),
                driver=stats_block(TWO_KEYS, filler=0xAA), driver_age=TEN_MINUTES),
-    statistics("zuvstat-all-keys", "zuvstat-paging.keys", viewer_run(ALL_KEYS, THIRTY_MINUTES, ALL_KEYS_TOPS),
+    statistics("zuvstat-all-keys", "zuvstat-paging.keys", viewer_run(ALL_KEYS_REPORT, ALL_KEYS_TOPS),
                driver=stats_block(ALL_KEYS), driver_age=THIRTY_MINUTES),
     # An old report in the folder is replaced, shown, and gone after Esc.
-    statistics("zuvstat-report-gone", "zuvstat-one-look.keys", viewer_run(TWO_KEYS, TEN_MINUTES, [1]),
+    statistics("zuvstat-report-gone", "zuvstat-one-look.keys", viewer_run(TWO_KEYS_REPORT, [1]),
                driver=stats_block(TWO_KEYS), driver_age=TEN_MINUTES,
                files={"zuvstat.prn": b"an old report\r\n" * 300}),
     statistics("zuvstat-typed-keys", "zuvstat-one-look.keys", typed_check,

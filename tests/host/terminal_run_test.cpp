@@ -23,6 +23,7 @@
 #include "screen/screen.h"
 #include "tests/host/tmux_session.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -36,6 +37,17 @@ const std::string kHeadlessEditor = std::string(ZUV_BUILD_DIR) + "/zuvkbd_headle
 const char kShellMarker[] = "ZUV-SHELL-MARKER";
 const size_t kLayoutBytes = 479;
 const char kKeyCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
+
+// Whether a row of the terminal shows the line of a run-time error stop.
+bool ShowsRunErrorLine(TmuxSession& tmux, int number)
+{
+    for (const std::u32string& row : tmux.Rows()) {
+        std::string ascii;
+        for (char32_t c : row) ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        if (IsRunErrorShown(ascii, number)) return true;
+    }
+    return false;
+}
 
 // A layout whose records show letters, Cyrillic letters, frame pieces and
 // control codes in the panel.
@@ -329,10 +341,7 @@ TEST_F(TerminalRun, RunTimeErrorLineReachesTheShellsScreen)
     ASSERT_EQ(mkdir((folder + "/ZUV.KBD").c_str(), 0755), 0);
     tmux->SendKeys({"Enter"});
     ExpectShellBack("ZUV-EXIT-21");
-    bool errorLine = false;
-    for (const std::u32string& row : tmux->Rows())
-        if (row.rfind(U"Runtime error 021 at ", 0) == 0 && row.size() == 31 && row.back() == U'.') errorLine = true;
-    EXPECT_TRUE(errorLine) << tmux->Picture();
+    EXPECT_TRUE(ShowsRunErrorLine(*tmux, 21)) << tmux->Picture();
 }
 
 // A file name typed in UTF-8 is shown as typed: its characters in the
@@ -369,10 +378,7 @@ TEST_F(TerminalRun, AFileSizeLimitIsAFailedWrite)
     ChangeAndLeave();
     tmux->SendKeys({"Enter"});
     ExpectShellBack("ZUV-EXIT-27");
-    bool errorLine = false;
-    for (const std::u32string& row : tmux->Rows())
-        if (row.rfind(U"Runtime error 027 at ", 0) == 0) errorLine = true;
-    EXPECT_TRUE(errorLine) << tmux->Picture();
+    EXPECT_TRUE(ShowsRunErrorLine(*tmux, 27)) << tmux->Picture();
     EXPECT_EQ(ReadFileBytes(folder + "/ZUV.KBD"), ValidLayout());
     DIR* dir = opendir(folder.c_str());
     ASSERT_NE(dir, nullptr);

@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -64,10 +65,10 @@ TEST_F(LayoutFile, LoadTakesTheFirst479BytesAndTestsTheSignatureExactly)
     std::string other = valid;
     other[5] = 'C';
     const Case cases[] = {
-        {"479 bytes", valid, Loaded},
-        {"1000 bytes", valid + std::string(521, '\x55'), Loaded},
-        {"signature in lower case", lower, BadSignature},
-        {"one letter off", other, BadSignature},
+        {"479 bytes", valid, LoadOutcome::Loaded},
+        {"1000 bytes", valid + std::string(521, '\x55'), LoadOutcome::Loaded},
+        {"signature in lower case", lower, LoadOutcome::BadSignature},
+        {"one letter off", other, LoadOutcome::BadSignature},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,11 +80,11 @@ TEST_F(LayoutFile, LoadTakesTheFirst479BytesAndTestsTheSignatureExactly)
 
 TEST_F(LayoutFile, WhatCannotBeOpenedForWritingIsNotFound)
 {
-    EXPECT_EQ(LoadLayout(Name(folder + "/missing.kbd")), NotFound);
-    EXPECT_EQ(LoadLayout(Name(folder)), NotFound);  // a folder
+    EXPECT_EQ(LoadLayout(Name(folder + "/missing.kbd")), LoadOutcome::NotFound);
+    EXPECT_EQ(LoadLayout(Name(folder)), LoadOutcome::NotFound);  // a folder
     WriteFileBytes(path, SampleLayout());
     chmod(path.c_str(), 0444);
-    EXPECT_EQ(LoadLayout(Name(path)), NotFound);  // read-only, though readable
+    EXPECT_EQ(LoadLayout(Name(path)), LoadOutcome::NotFound);  // read-only, though readable
 }
 
 TEST_F(LayoutFile, AShortFileIsRunTimeError100WhateverItsContent)
@@ -92,9 +93,7 @@ TEST_F(LayoutFile, AShortFileIsRunTimeError100WhateverItsContent)
         WriteFileBytes(path, bytes);
         HeadlessResult run = RunHeadless([] {}, [this] { LoadLayout(Name(path)); });
         EXPECT_EQ(run.exitCode, 100) << bytes.size();
-        EXPECT_EQ(run.output.substr(0, 21), "Runtime error 100 at ");
-        EXPECT_EQ(run.output.size(), 33u);
-        EXPECT_EQ(run.output.substr(30), ".\r\n");
+        EXPECT_TRUE(IsRunErrorLine(run.output, 100));
     }
 }
 
@@ -104,7 +103,7 @@ TEST_F(LayoutFile, AFailedReadOrCloseStopsWithTheSystemsCode)
     for (FileOperation op : {FileOperation::Read, FileOperation::Close}) {
         HeadlessResult run = RunHeadless([op] { HeadlessFailFile(op, 1, EIO); }, [this] { LoadLayout(Name(path)); });
         EXPECT_EQ(run.exitCode, EIO);
-        EXPECT_EQ(run.output.substr(0, 21), "Runtime error 005 at ");
+        EXPECT_TRUE(IsRunErrorLine(run.output, EIO));
     }
 }
 
@@ -113,7 +112,7 @@ TEST_F(LayoutFile, SaveWritesTheWholeImageAndKeepsEveryUninterpretedByte)
     std::string original = SampleLayout() + std::string(521, '\x55');
     WriteFileBytes(path, original);
     chmod(path.c_str(), 0640);
-    ASSERT_EQ(LoadLayout(Name(path)), Loaded);
+    ASSERT_EQ(LoadLayout(Name(path)), LoadOutcome::Loaded);
     LayoutImage[SampleRecord('q') + kRussianLower] = 0xA9;
     SaveLayout(Name(path));
     std::string expected = original.substr(0, kLayoutBytes);
@@ -131,7 +130,7 @@ TEST_F(LayoutFile, ASaveThroughASymbolicLinkWritesWhereItPoints)
     std::string real = folder + "/keep/real.kbd";
     WriteFileBytes(real, SampleLayout());
     ASSERT_EQ(symlink("keep/real.kbd", path.c_str()), 0);
-    ASSERT_EQ(LoadLayout(Name(path)), Loaded);
+    ASSERT_EQ(LoadLayout(Name(path)), LoadOutcome::Loaded);
     LayoutImage[SampleRecord('a') + kFrameLower] = 0xC9;
     SaveLayout(Name(path));
     std::string expected = SampleLayout();
@@ -163,7 +162,7 @@ const uid_t kNobody = 65534;
 HeadlessResult EditAndSave(const std::string& name, const std::function<void()>& setup = [] {})
 {
     return RunHeadless(setup, [name] {
-        if (LoadLayout(Name(name)) != Loaded) _exit(99);
+        if (LoadLayout(Name(name)) != LoadOutcome::Loaded) _exit(99);
         LayoutImage[20] ^= 0xFF;
         SaveLayout(Name(name));
     });
@@ -200,7 +199,7 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
         ino_t inode = Inode(path);
         HeadlessResult run = EditAndSave(path, [&] { HeadlessFailFile(c.operation, c.nth, c.error); });
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.output.substr(0, 14), "Runtime error ");
+        EXPECT_TRUE(IsRunErrorLine(run.output, c.exitCode));
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(Inode(path), inode);
         std::vector<std::string> expected = {"ZUV.KBD"};
@@ -298,7 +297,7 @@ TEST_F(LayoutFile, WithNoFreeInodeTheFileIsRewrittenInPlace)
                 _exit(kInodesLeft);
         },
         [&] {
-            if (LoadLayout(Name(layout)) != Loaded) _exit(99);
+            if (LoadLayout(Name(layout)) != LoadOutcome::Loaded) _exit(99);
             LayoutImage[20] ^= 0xFF;
             SaveLayout(Name(layout));
             bool right = ReadFileBytes(layout) == Edited() && FolderEntries(small) == std::vector<std::string>{"ZUV.KBD"};
@@ -387,13 +386,13 @@ TEST_F(LayoutFile, AFileMadeReadOnlyAfterTheLoadIsNotSaved)
 {
     WriteFileBytes(path, SampleLayout());
     HeadlessResult run = RunHeadless([] {}, [this] {
-        if (LoadLayout(Name(path)) != Loaded) _exit(99);
+        if (LoadLayout(Name(path)) != LoadOutcome::Loaded) _exit(99);
         LayoutImage[20] ^= 0xFF;
         if (chmod(path.c_str(), 0444) != 0) _exit(98);
         SaveLayout(Name(path));
     });
     EXPECT_EQ(run.exitCode, EACCES);
-    EXPECT_EQ(run.output.substr(0, 21), "Runtime error 013 at ");
+    EXPECT_TRUE(IsRunErrorLine(run.output, 13));
     EXPECT_EQ(ReadFileBytes(path), SampleLayout());
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -441,7 +440,7 @@ TEST_F(LayoutFile, AWritePastTheFileSizeLimitIsAnOrdinaryFailedWrite)
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
         });
         EXPECT_EQ(run.exitCode, EFBIG);
-        EXPECT_EQ(run.output.substr(0, 21), "Runtime error 027 at ");
+        EXPECT_TRUE(IsRunErrorLine(run.output, 27));
         EXPECT_EQ(ReadFileBytes(path), SampleLayout());
         EXPECT_EQ(FolderEntries(folder).size(), linked ? 2u : 1u);
     }
@@ -455,9 +454,30 @@ TEST_F(LayoutFile, OnlyARegularFileIsALayout)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     for (const std::string& name : {fifo, std::string("/dev/zero"), folder}) {
         SCOPED_TRACE(name);
-        HeadlessResult run = RunHeadless([] { alarm(10); }, [&] { _exit(LoadLayout(Name(name)) == NotFound ? 0 : 1); });
+        HeadlessResult run = RunHeadless([] { alarm(10); }, [&] { _exit(LoadLayout(Name(name)) == LoadOutcome::NotFound ? 0 : 1); });
         EXPECT_EQ(run.exitCode, 0);
     }
+}
+
+TEST(FindRecord, TakesTheFirstRecordWithTheCapOrNone)
+{
+    std::string layout = SampleLayout();
+    layout[19] = 'q';   // the record of "1" now also carries "q"
+    layout[469] = '~';  // the last record, "\\", carries a cap no key has
+    for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = static_cast<uint8_t>(layout[i]);
+    struct Case {
+        char cap;
+        uint16_t record;
+    };
+    const Case cases[] = {
+        {'`', 9}, {'q', 19}, {'w', 149}, {'~', 469}, {'/', 459}, {'\\', kNoRecord}, {'1', kNoRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        EXPECT_EQ(FindRecord(static_cast<uint8_t>(c.cap)), c.record);
+    }
+    LayoutImage[9] = 0;  // a NUL cap is found like any other, never confused with kNoRecord
+    EXPECT_EQ(FindRecord(0), 9);
 }
 
 TEST(ShippedLayout, IsTheStandardRussianLayout)
@@ -465,7 +485,7 @@ TEST(ShippedLayout, IsTheStandardRussianLayout)
     HeadlessReset();
     std::string folder = MakeTempFolder();
     WriteFileBytes(folder + "/ZUV.KBD", ShippedLayout());
-    ASSERT_EQ(LoadLayout(Text((folder + "/ZUV.KBD").c_str())), Loaded);
+    ASSERT_EQ(LoadLayout(Text((folder + "/ZUV.KBD").c_str())), LoadOutcome::Loaded);
     struct Case {
         char cap;
         uint8_t normalLower, normalUpper, russianLower, russianUpper, caps;
@@ -477,9 +497,8 @@ TEST(ShippedLayout, IsTheStandardRussianLayout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cap);
-        uint16_t record = kFirstRecord;
-        while (record <= kLastRecord && LayoutImage[record] != static_cast<uint8_t>(c.cap)) record += kRecordBytes;
-        ASSERT_LE(record, kLastRecord);
+        uint16_t record = FindRecord(static_cast<uint8_t>(c.cap));
+        ASSERT_NE(record, kNoRecord);
         EXPECT_EQ(LayoutImage[record + kNormalLower], c.normalLower);
         EXPECT_EQ(LayoutImage[record + kNormalUpper], c.normalUpper);
         EXPECT_EQ(LayoutImage[record + kRussianLower], c.russianLower);

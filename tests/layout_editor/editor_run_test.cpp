@@ -15,6 +15,7 @@
 #include "screen/windows.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -228,7 +229,7 @@ TEST(EditorStartUp, ShortFilesStopWithError100AndAReadOnlyFileIsNotFound)
     for (size_t size : {size_t{478}, size_t{0}}) {
         EditorRun run = RunEditor(SampleLayout().substr(0, size), {D, kKeyEsc});
         EXPECT_EQ(run.result.exitCode, 100);
-        EXPECT_EQ(run.result.output.substr(0, 21), "Runtime error 100 at ");
+        EXPECT_TRUE(IsRunErrorLine(run.result.output, 100));
         ASSERT_EQ(run.result.dumps.size(), 1u);  // taken at the end
         EXPECT_EQ(run.result.dumps[0], BlankScreen());
     }
@@ -389,7 +390,7 @@ TEST(SavePrompt, AFailedSaveKeepsTheOriginalAndEndsWithItsErrorNumber)
         EditorRun run = RunEditor(layout, {kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, kKeyEnter},
                                   {}, [c, nth] { HeadlessFailFile(c.operation, nth, c.error); });
         EXPECT_EQ(run.result.exitCode, c.exitCode);
-        EXPECT_EQ(run.result.output.substr(0, 14), "Runtime error ");
+        EXPECT_TRUE(IsRunErrorLine(run.result.output, c.exitCode));
         EXPECT_EQ(run.file, layout);
         // The prompt stays on the screen.
         EXPECT_EQ(Row(run.result.finalScreen, 12, 22, 10), "Сохранить?");

@@ -1,7 +1,6 @@
 // The symbol picker and the key panel, driven directly on the headless machine.
 #include <gtest/gtest.h>
 
-#include "layout_editor/editor.h"
 #include "layout_editor/key_panel.h"
 #include "layout/layout_file.h"
 #include "layout_editor/symbol_picker.h"
@@ -121,16 +120,15 @@ protected:
         HeadlessReset();
         InitScreen();
         for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = 0;
-        CurrentRecord = 19;
-        const uint8_t record[10] = {'1', 0xEE, 0x00, 0x07, 0x0D, 0x1B, 'f', 'F', 0x05, 0xDD};
-        for (uint8_t i = 0; i < 10; ++i) LayoutImage[CurrentRecord + i] = record[i];
-        LayoutModified = false;
+        const uint8_t bytes[10] = {'1', 0xEE, 0x00, 0x07, 0x0D, 0x1B, 'f', 'F', 0x05, 0xDD};
+        for (uint8_t i = 0; i < 10; ++i) LayoutImage[kRecord + i] = bytes[i];
     }
+    static const uint16_t kRecord = 19;
 };
 
 TEST_F(Panel, ShowsTheRecordsBytesAndSwitchesAtTheirPlaces)
 {
-    ShowKeyPanel();
+    ShowKeyPanel(kRecord);
     struct Case {
         uint8_t row, col;
         std::string text;
@@ -158,31 +156,27 @@ TEST_F(Panel, SwitchesFlipOnlyTheirOwnBit)
         {{kKeyDown, kKeyDown, kKeyEnter, kKeyEnter, kKeyEsc}, 0x05},
     };
     for (const Case& c : cases) {
-        LayoutImage[CurrentRecord + kCapsFlags] = 0x05;
-        LayoutModified = false;
-        ShowKeyPanel();
+        LayoutImage[kRecord + kCapsFlags] = 0x05;
+        ShowKeyPanel(kRecord);
         HeadlessSetScript(c.keys);
-        EditKeyRecord();
-        EXPECT_EQ(LayoutImage[CurrentRecord + kCapsFlags], c.flags);
-        EXPECT_TRUE(LayoutModified);
-        EXPECT_EQ(LayoutImage[CurrentRecord + kReserved9], 0xDD);
-        EXPECT_EQ(LayoutImage[CurrentRecord + kReserved1], 0xEE);
+        EXPECT_TRUE(EditKeyRecord(kRecord));
+        EXPECT_EQ(LayoutImage[kRecord + kCapsFlags], c.flags);
+        EXPECT_EQ(LayoutImage[kRecord + kReserved9], 0xDD);
+        EXPECT_EQ(LayoutImage[kRecord + kReserved1], 0xEE);
     }
 }
 
 TEST_F(Panel, EscAtOnceChangesNothingButACancelledPickCountsAsAnEdit)
 {
     std::vector<uint8_t> before(LayoutImage, LayoutImage + kLayoutBytes);
-    ShowKeyPanel();
+    ShowKeyPanel(kRecord);
     HeadlessSetScript({kKeyEsc});
-    EditKeyRecord();
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(EditKeyRecord(kRecord));
     EXPECT_EQ(std::vector<uint8_t>(LayoutImage, LayoutImage + kLayoutBytes), before);
 
     // Item 5, picker cancelled: the byte stays, the selection comes back to item 5.
     HeadlessSetScript({kKeyEnd, kKeyUp, kKeyUp, kKeyUp, kKeyEnter, kKeyDown, kKeyEsc, D, kKeyEsc});
-    EditKeyRecord();
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(EditKeyRecord(kRecord));
     EXPECT_EQ(std::vector<uint8_t>(LayoutImage, LayoutImage + kLayoutBytes), before);
     EXPECT_EQ(ScreenAttrs(18, 52, 3), std::vector<uint8_t>(3, 0x70));
     EXPECT_EQ(static_cast<uint8_t>(HeadlessDumps().at(0)[CellOffset(18, 53) + 1]), 0x70);
@@ -190,12 +184,12 @@ TEST_F(Panel, EscAtOnceChangesNothingButACancelledPickCountsAsAnEdit)
 
 TEST_F(Panel, MenuWrapsOverAllEightItems)
 {
-    ShowKeyPanel();
+    ShowKeyPanel(kRecord);
     // Up on item 1 selects item 8: pick 'x' there.
     HeadlessSetScript({kKeyUp, kKeyEnter, 'x', kKeyEnter, kKeyDown, kKeyEnter, 'y', kKeyEnter, kKeyEsc});
-    EditKeyRecord();
-    EXPECT_EQ(LayoutImage[CurrentRecord + kFrameUpper], 'x');
-    EXPECT_EQ(LayoutImage[CurrentRecord + kNormalLower], 'y');  // Down from 8 wraps to 1
+    EXPECT_TRUE(EditKeyRecord(kRecord));
+    EXPECT_EQ(LayoutImage[kRecord + kFrameUpper], 'x');
+    EXPECT_EQ(LayoutImage[kRecord + kNormalLower], 'y');  // Down from 8 wraps to 1
 }
 
 }  // namespace

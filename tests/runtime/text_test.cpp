@@ -86,4 +86,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberText,
                                            NumberCase{INT32_MAX, "2147483647"},
                                            NumberCase{INT32_MIN, "-2147483648"}));
 
+TEST(Text, ANameTooLongForItsRoomLosesItsMiddle)
+{
+    struct Case {
+        const char* name;
+        uint8_t room;
+        const char* shortened;
+    };
+    const Case cases[] = {
+        {"ZUV.KBD", 7, "ZUV.KBD"},
+        {"ZUV.KBD", 200, "ZUV.KBD"},
+        {"ABCDEFGHIJ.KBD", 10, "ABC....KBD"},  // 7 kept: 3 in front, 4 behind
+        {"ABCDEFGHIJ.KBD", 9, "ABC...KBD"},
+        {"ABCDEFGHIJ.KBD", 13, "ABCDE...J.KBD"},
+        {"ABCD", 3, "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Str(ShortenedName(Text(c.name), c.room)), c.shortened) << int(c.room);
+    }
+}
+
+TEST(Text, NameBetweenTwoTextsIsShortenedToTheWidth)
+{
+    EXPECT_EQ(Str(NameBetween("<", Text("ZUV.KBD"), ">", 20)), "<ZUV.KBD>");
+    EXPECT_EQ(Str(NameBetween("Файл \"", Text("ABCDEFGHIJ.KBD"), "\"", 17)), "Файл \"ABC....KBD\"");
+}
+
 }  // namespace

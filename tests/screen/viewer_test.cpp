@@ -16,6 +16,7 @@
 #include "screen/viewer.h"
 #include "screen/windows.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -26,26 +27,27 @@ const char kHint[] = " \x18,\x19,PgUp,PgDn - Просмотр        ESC - Вы�
 const uint8_t kTextAttr = 0x1B;
 const uint8_t kHintAttr = 0x30;
 
-// The screen the viewer should show for these lines from line top (from 1):
-// every cell in 1Bh, lines padded to 80, the hint centred on row 24 in 30h,
-// the cursor below the last row.
-std::string ExpectedView(const std::vector<std::string>& lines, size_t top)
+// A screen row showing text: the text and blanks to column 79.
+std::string Row80(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+// The hint row as it must read: centred, 18 blanks on either side.
+const std::string kHintRow = std::string(18, ' ') + kHint + std::string(18, ' ');
+
+// Rows 0-23 of the dump show these lines from the first and blank rows below
+// them, all in 1Bh; the hint row stays in 30h; the cursor stays hidden.
+void ExpectRows(const std::string& dump, const std::vector<std::string>& shown)
 {
-    std::string screen(kVisibleScreenBytes, ' ');
-    for (size_t i = 1; i < screen.size(); i += 2) screen[i] = static_cast<char>(kTextAttr);
-    for (size_t row = 0; row < 24 && top - 1 + row < lines.size(); ++row) {
-        const std::string& line = lines[top - 1 + row];
-        for (size_t col = 0; col < line.size() && col < 80; ++col) screen[row * 160 + col * 2] = line[col];
-    }
-    std::string hint = kHint;
-    size_t start = (80 - hint.size()) / 2;
-    for (size_t col = 0; col < 80; ++col) {
-        screen[24 * 160 + col * 2 + 1] = static_cast<char>(kHintAttr);
-        if (col >= start && col < start + hint.size()) screen[24 * 160 + col * 2] = hint[col - start];
-    }
-    screen.push_back(0);   // cursor column
-    screen.push_back(25);  // cursor row
-    return screen;
+    ASSERT_LE(shown.size(), 24u);
+    ASSERT_EQ(dump.size(), 4002u);
+    for (uint8_t row = 0; row < 24; ++row)
+        EXPECT_EQ(DumpRow(dump, row), Row80(row < shown.size() ? shown[row] : "")) << "row " << int(row);
+    EXPECT_EQ(DumpRow(dump, 24), kHintRow);
+    for (uint8_t row = 0; row < 25; ++row)
+        for (uint8_t col = 0; col < 80; ++col)
+            ASSERT_EQ(static_cast<uint8_t>(dump[CellOffset(row, col) + 1]), row < 24 ? kTextAttr : kHintAttr)
+                << int(row) << "," << int(col);
+    EXPECT_EQ(dump[4000], 0);
+    EXPECT_EQ(dump[4001], 25);
 }
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -55,17 +57,20 @@ std::string Joined(const std::vector<std::string>& lines)
     return bytes;
 }
 
-// Lines of varied lengths (0 to 80), each telling its number.
+// "Line 1", "Line 2", ...
 std::vector<std::string> NumberedLines(size_t count)
 {
     std::vector<std::string> lines;
-    for (size_t k = 1; k <= count; ++k) {
-        std::string line = "L" + std::to_string(k) + " ";
-        size_t length = (k * 37) % 81;
-        while (line.size() < length) line.push_back(static_cast<char>('a' + k % 26));
-        lines.push_back(line);
-    }
+    for (size_t k = 1; k <= count; ++k) lines.push_back("Line " + std::to_string(k));
     return lines;
+}
+
+// What rows 0-23 show with line top on row 0, of count numbered lines.
+std::vector<std::string> NumberedRows(size_t count, size_t top)
+{
+    std::vector<std::string> rows;
+    for (size_t line = top; line <= count && rows.size() < 24; ++line) rows.push_back("Line " + std::to_string(line));
+    return rows;
 }
 
 std::string FileWith(const std::string& bytes)
@@ -100,6 +105,27 @@ TEST(Viewer, HintIsFortyFourCharactersFromColumnEighteen)
     EXPECT_EQ(DumpRow(r.dumps[0], 24).substr(18, 44), kHint);
 }
 
+TEST(Viewer, DrawsTheWholeScreenInItsColoursWithTheCursorHidden)
+{
+    const std::string longLine = std::string(79, 'a') + "bcdef";
+    HeadlessResult r = View(FileWith("first\r\nsecond line\r\n\r\n" + longLine + "\r\n"), {kKeyEsc});
+    ASSERT_EQ(r.dumps.size(), 1u);
+    const std::string& s = r.dumps[0];
+    EXPECT_EQ(DumpRow(s, 0), "first                                                                           ");
+    EXPECT_EQ(DumpRow(s, 1), "second line                                                                     ");
+    EXPECT_EQ(DumpRow(s, 2), std::string(80, ' '));
+    EXPECT_EQ(DumpRow(s, 3), std::string(79, 'a') + "b");
+    for (uint8_t row = 4; row < 24; ++row) EXPECT_EQ(DumpRow(s, row), std::string(80, ' ')) << int(row);
+    EXPECT_EQ(DumpRow(s, 24), "                   \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход                  ");
+    for (uint8_t row = 0; row < 25; ++row)
+        for (uint8_t col = 0; col < 80; ++col)
+            ASSERT_EQ(static_cast<uint8_t>(s[CellOffset(row, col) + 1]), row < 24 ? kTextAttr : kHintAttr)
+                << int(row) << "," << int(col);
+    ASSERT_EQ(s.size(), 4002u);
+    EXPECT_EQ(s[4000], 0);   // cursor column
+    EXPECT_EQ(s[4001], 25);  // cursor row, below the last
+}
+
 struct PagingCase {
     size_t lines;
     std::vector<uint16_t> keys;       // Esc is added at the end
@@ -119,10 +145,14 @@ TEST_P(ViewerPaging, ShowsTwentyFourLinesFromTheClampedTopLine)
     HeadlessResult r = View(FileWith(Joined(lines)), keys);
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.dumps.size(), keys.size());
-    EXPECT_EQ(r.dumps[0], ExpectedView(lines, 1)) << "first view";
-    for (size_t i = 0; i < c.keys.size(); ++i)
-        EXPECT_EQ(r.dumps[i + 1], ExpectedView(lines, c.topAfterKey[i]))
-            << "after key " << i + 1 << " (" << std::hex << c.keys[i] << ")";
+    {
+        SCOPED_TRACE("first view");
+        ExpectRows(r.dumps[0], NumberedRows(c.lines, 1));
+    }
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        SCOPED_TRACE("after key " + std::to_string(i + 1));
+        ExpectRows(r.dumps[i + 1], NumberedRows(c.lines, c.topAfterKey[i]));
+    }
     // Esc draws nothing more.
     EXPECT_EQ(r.finalScreen, r.dumps.back());
 }
@@ -154,9 +184,9 @@ TEST(Viewer, FileLongerThanTheBufferShowsItsFirst200Lines)
     HeadlessResult r = View(FileWith(Joined(lines)), keys);
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_FALSE(r.dumps.empty());
-    lines.resize(200);
-    EXPECT_EQ(r.dumps.back(), ExpectedView(lines, 177));
-    EXPECT_EQ(DumpRow(r.dumps.back(), 23).substr(0, 9), "last kept");
+    std::vector<std::string> shown(23, std::string(80, '#'));
+    shown.push_back("last kept");
+    ExpectRows(r.dumps.back(), shown);
 }
 
 struct ReadingCase {
@@ -174,7 +204,7 @@ TEST_P(ViewerReading, SplitsLinesAtCarriageReturnAndStopsAtTheEnd)
     const ReadingCase& c = GetParam();
     HeadlessResult r = View(FileWith(c.bytes), {kKeyEsc});
     ASSERT_EQ(r.dumps.size(), 1u);
-    EXPECT_EQ(r.dumps[0], ExpectedView(c.lines, 1));
+    ExpectRows(r.dumps[0], c.lines);
 }
 
 const std::string kAcross(kTextBufferBytes - 1, 'q');
@@ -199,7 +229,7 @@ TEST(Viewer, ShortLineClearsWhatTheRowShowedBefore)
 {
     std::vector<std::string> lines = NumberedLines(30);
     lines[0] = std::string(80, 'W');
-    lines[1] = "s";
+    lines[1] = "s";  // drawn on row 0 after Down
     HeadlessResult r = View(FileWith(Joined(lines)), {kKeyDown, kKeyEsc});
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_EQ(DumpRow(r.dumps[1], 0), "s" + std::string(79, ' '));
@@ -233,10 +263,7 @@ TEST_P(ViewerFailure, StopsWithTheErrorNumberBeforeDrawing)
             ViewTextFile(Text(path.c_str()));
         });
     EXPECT_EQ(r.exitCode, c.exitCode);
-    char prefix[32];
-    snprintf(prefix, sizeof prefix, "Runtime error %03d at ", c.exitCode);
-    EXPECT_EQ(r.output.substr(0, 21), prefix);
-    EXPECT_EQ(r.output.substr(r.output.size() - 3), ".\r\n");
+    EXPECT_TRUE(IsRunErrorLine(r.output, c.exitCode));
     EXPECT_EQ(DumpRow(r.finalScreen, 24), std::string(80, ' ')) << "nothing drawn";
     EXPECT_EQ(r.finalScreen[24 * 160 + 1], 0x07) << "nothing drawn";
 }

@@ -7,6 +7,7 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -265,12 +266,7 @@ TEST(RunError, HeapExhaustedStopsWith203AndLeavesTheScreen)
         OpenWindow(0, 0, 24, 79, 0x1F, 0x1F, Text(kStyle), Text(""), kNoShadow);  // 4000 bytes
     });
     EXPECT_EQ(run.exitCode, 203);
-    EXPECT_EQ(run.output.substr(0, 21), "Runtime error 203 at ");
-    ASSERT_EQ(run.output.size(), 33u);
-    EXPECT_EQ(run.output[25], ':');
-    EXPECT_EQ(run.output.substr(30), ".\r\n");
-    for (int i : {21, 22, 23, 24, 26, 27, 28, 29})
-        EXPECT_TRUE(isxdigit(static_cast<unsigned char>(run.output[i])) && !islower(run.output[i])) << run.output;
+    EXPECT_TRUE(IsRunErrorLine(run.output, 203));
 }
 
 TEST(ReadKey, GivesTheCharacterOrTheScanCodeTimes256)

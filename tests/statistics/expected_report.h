@@ -1,9 +1,7 @@
-// The report ZUVSTAT should write, built line by line from its layout, with
-// the key names as they are meant to read.
+// What ZUVSTAT must write, written out: the banner, its greeting on standard
+// output, the viewer's hint row and the report lines of the test blocks.
 #ifndef ZUV_TESTS_STATISTICS_EXPECTED_REPORT_H
 #define ZUV_TESTS_STATISTICS_EXPECTED_REPORT_H
-
-#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -12,47 +10,32 @@ const char kExpectedBanner[] = "ZUV 3.05 Statistics  \xFE  (C) 2026 The ZUV Util
 // Standard output of every run before the driver is asked.
 const char kExpectedGreeting[] = "\r\nZUV 3.05 Statistics  \xFE  (C) 2026 The ZUV Utilities Makers\n\r\n";
 
-// By scan code; [0] is unused.
-const char* const kExpectedKeyNames[89] = {
-    nullptr,
-    "Esc", "1 !", "2 @", "3 #", "4 $", "5 %", "6 ^", "7 &", "8 *", "9 (", "0 )", "- _", "+ =",
-    "BackSpace", "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[ {", "] }", "Enter", "Ctrl",
-    "A", "S", "D", "F", "G", "H", "J", "K", "L", "; :", "\x22\x20\x27", "\x60\x20\x7E", "Shift (L)",
-    "\x5C\x20\x7C", "Z", "X", "C", "V", "B", "N", "M", ", <", ". >", "/ ?", "Shift (R)", "PrintScrn",
-    "Alt", "Space", "CapsLock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "NumLock",
-    "ScrollLock", "Home [7]", "\x18    [8]", "PgUp [9]", "K -", "\x11\xC4   [4]", "     [5]",
-    "\xC4\x10   [6]", "K +", "End  [1]", "\x19    [2]", "PgDn [3]", "Ins  [0]", "Del  [.]", "SysReq", "",
-    "\x5C\x20\x7C\x20\x28\x4C\x29", "F11", "F12",
-};
+// Row 24 of the viewer.
+const char kExpectedHintRow[] =
+    "                   \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход                  ";
 
-struct ReportRow {
-    uint16_t scan;
-    uint16_t count;
-};
+// The 29 blanks in front of every line of the key table.
+const std::string kTableMargin(29, ' ');
 
-inline std::string Centred(const std::string& text) { return std::string((80 - text.size()) / 2, ' ') + text; }
-
-inline std::vector<std::string> ExpectedReportLines(long total, long rate, const std::vector<ReportRow>& rows)
+// The report of a block with Space pressed 7 times, "1 !" and "A" 5 times
+// each, counted for two minutes.
+inline std::vector<std::string> ThreeKeysReport()
 {
-    const std::string margin(29, ' ');
-    std::vector<std::string> lines = {
-        Centred(kExpectedBanner),
+    return {
+        "           ZUV 3.05 Statistics  \xFE  (C) 2026 The ZUV Utilities Makers",
         "",
-        Centred("Всего нажато клавиш: " + std::to_string(total)),
+        "                            Всего нажато клавиш: 17",
         "",
-        Centred("Средняя интенсивность нажатий: " + std::to_string(rate) + " в мин."),
+        "                    Средняя интенсивность нажатий: 8 в мин.",
         "",
-        margin + "╔════════════╦═══════╗",
+        kTableMargin + "╔════════════╦═══════╗",
+        kTableMargin + "║ Space      ║     7 ║",
+        kTableMargin + "╟────────────╫───────╢",
+        kTableMargin + "║ 1 !        ║     5 ║",
+        kTableMargin + "╟────────────╫───────╢",
+        kTableMargin + "║ A          ║     5 ║",
+        kTableMargin + "╚════════════╩═══════╝",
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) lines.push_back(margin + "╟────────────╫───────╢");
-        std::string name = kExpectedKeyNames[rows[i].scan];
-        std::string count = std::to_string(rows[i].count);
-        lines.push_back(margin + "║ " + name + std::string(11 - name.size(), ' ') + "║ " +
-                        std::string(5 - count.size(), ' ') + count + " ║");
-    }
-    lines.push_back(margin + "╚════════════╩═══════╝");
-    return lines;
 }
 
 inline std::string JoinedLines(const std::vector<std::string>& lines)

@@ -3,8 +3,6 @@
 #include <stdint.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,14 +22,6 @@ namespace {
 const uint16_t kStartLow = 1000;
 const uint8_t kStartHigh = 5;
 const uint16_t kNowLow = 3184;
-
-struct ReportCase {
-    std::string name;
-    KeyCounts counts;
-    std::vector<ReportRow> rows;  // in ranked order
-};
-
-void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 KeyCounts NoKeys() { KeyCounts c; c.fill(0); return c; }
 
@@ -61,21 +51,6 @@ KeyCounts EveryKey()
     return c;
 }
 
-std::vector<ReportRow> EveryKeyRows()
-{
-    std::vector<ReportRow> rows = {{1, 255}, {2, 255}, {3, 255}, {70, 255}, {4, 131}};
-    for (uint16_t s = 5; s <= 88; ++s)
-        if (s != 70) rows.push_back({s, 1});
-    return rows;
-}
-
-long Total(const KeyCounts& counts)
-{
-    long total = 0;
-    for (int s = 1; s <= 88; ++s) total += counts[s];
-    return total;
-}
-
 std::string WriteReportIn(const std::string& folder, const KeyCounts& counts)
 {
     HeadlessResult r = RunHeadless(
@@ -95,25 +70,6 @@ std::string WriteReportIn(const std::string& folder, const KeyCounts& counts)
     return ReadFileBytes(folder + "/zuvstat.prn");
 }
 
-class Report : public ::testing::TestWithParam<ReportCase> {};
-
-TEST_P(Report, IsTheHeadingAndOneTableRowPerPressedKey)
-{
-    const ReportCase& c = GetParam();
-    std::string report = WriteReportIn(MakeTempFolder(), c.counts);
-    long total = Total(c.counts);
-    std::vector<std::string> lines = ExpectedReportLines(total, total / 2, c.rows);
-    EXPECT_EQ(report, JoinedLines(lines));
-    EXPECT_EQ(lines.size(), c.rows.empty() ? 8u : 2 * c.rows.size() + 7);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Counters, Report,
-    ::testing::Values(ReportCase{"NoKey", NoKeys(), {}}, ReportCase{"OneKey", OneKey(), {{57, 123}}},
-                      ReportCase{"TwoKeys", TwoKeys(), {{70, 255}, {85, 9}}},
-                      ReportCase{"EveryKey", EveryKey(), EveryKeyRows()}),
-    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
-
 std::vector<std::string> SplitLines(const std::string& bytes)
 {
     std::vector<std::string> lines;
@@ -124,39 +80,170 @@ std::vector<std::string> SplitLines(const std::string& bytes)
     return lines;
 }
 
-const std::string kMargin(29, ' ');
+const std::string kBannerLine = "           ZUV 3.05 Statistics  \xFE  (C) 2026 The ZUV Utilities Makers";
+const std::string kTableTop = kTableMargin + "╔════════════╦═══════╗";
+const std::string kSeparator = kTableMargin + "╟────────────╫───────╢";
+const std::string kTableBottom = kTableMargin + "╚════════════╩═══════╝";
 
-TEST(ReportLines, NoKeyGivesEightLinesAndARateOfZero)
+TEST(Report, NoKeyGivesEightLinesAndARateOfZero)
 {
-    std::vector<std::string> lines = SplitLines(WriteReportIn(MakeTempFolder(), NoKeys()));
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], std::string(11, ' ') + kExpectedBanner);
-    EXPECT_EQ(lines[2], kMargin + "Всего нажато клавиш: 0");
-    EXPECT_EQ(lines[4], Centred("Средняя интенсивность нажатий: 0 в мин."));
-    EXPECT_EQ(lines[6], kMargin + "╔════════════╦═══════╗");
-    EXPECT_EQ(lines[7], kMargin + "╚════════════╩═══════╝");
+    EXPECT_EQ(SplitLines(WriteReportIn(MakeTempFolder(), NoKeys())), (std::vector<std::string>{
+        kBannerLine,
+        "",
+        "                             Всего нажато клавиш: 0",
+        "",
+        "                    Средняя интенсивность нажатий: 0 в мин.",
+        "",
+        kTableTop,
+        kTableBottom,
+    }));
 }
 
-TEST(ReportLines, RowOfOneKeyHasNoSeparator)
+TEST(Report, OneKeyHasItsRowAndNoSeparator)
 {
-    std::vector<std::string> lines = SplitLines(WriteReportIn(MakeTempFolder(), OneKey()));
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[7], kMargin + "║ Space" + std::string(6, ' ') + "║   123 ║");
-    EXPECT_EQ(lines[4], Centred("Средняя интенсивность нажатий: 61 в мин."));
+    EXPECT_EQ(SplitLines(WriteReportIn(MakeTempFolder(), OneKey())), (std::vector<std::string>{
+        kBannerLine,
+        "",
+        "                            Всего нажато клавиш: 123",
+        "",
+        "                    Средняя интенсивность нажатий: 61 в мин.",
+        "",
+        kTableTop,
+        "                             ║ Space      ║   123 ║",
+        kTableBottom,
+    }));
 }
 
-TEST(ReportLines, EveryKeyGives183LinesOf51Characters)
+TEST(Report, TwoKeysInRankedOrderWithOneSeparatorAndTheNamelessKey)
 {
+    EXPECT_EQ(SplitLines(WriteReportIn(MakeTempFolder(), TwoKeys())), (std::vector<std::string>{
+        kBannerLine,
+        "",
+        "                            Всего нажато клавиш: 264",
+        "",
+        "                   Средняя интенсивность нажатий: 132 в мин.",
+        "",
+        kTableTop,
+        "                             ║ ScrollLock ║   255 ║",
+        kSeparator,
+        "                             ║            ║     9 ║",
+        kTableBottom,
+    }));
+}
+
+// Every key's name, in the ranked order of EveryKey: the four keys with 255
+// presses by scan code, then the one with 131, then the rest by scan code.
+const char* const kEveryKeyRows[] = {
+    "║ Esc        ║   255 ║",  // 1
+    "║ 1 !        ║   255 ║",  // 2
+    "║ 2 @        ║   255 ║",  // 3
+    "║ ScrollLock ║   255 ║",  // 70
+    "║ 3 #        ║   131 ║",  // 4
+    "║ 4 $        ║     1 ║",  // 5
+    "║ 5 %        ║     1 ║",  // 6
+    "║ 6 ^        ║     1 ║",  // 7
+    "║ 7 &        ║     1 ║",  // 8
+    "║ 8 *        ║     1 ║",  // 9
+    "║ 9 (        ║     1 ║",  // 10
+    "║ 0 )        ║     1 ║",  // 11
+    "║ - _        ║     1 ║",  // 12
+    "║ + =        ║     1 ║",  // 13
+    "║ BackSpace  ║     1 ║",  // 14
+    "║ Tab        ║     1 ║",  // 15
+    "║ Q          ║     1 ║",  // 16
+    "║ W          ║     1 ║",  // 17
+    "║ E          ║     1 ║",  // 18
+    "║ R          ║     1 ║",  // 19
+    "║ T          ║     1 ║",  // 20
+    "║ Y          ║     1 ║",  // 21
+    "║ U          ║     1 ║",  // 22
+    "║ I          ║     1 ║",  // 23
+    "║ O          ║     1 ║",  // 24
+    "║ P          ║     1 ║",  // 25
+    "║ [ {        ║     1 ║",  // 26
+    "║ ] }        ║     1 ║",  // 27
+    "║ Enter      ║     1 ║",  // 28
+    "║ Ctrl       ║     1 ║",  // 29
+    "║ A          ║     1 ║",  // 30
+    "║ S          ║     1 ║",  // 31
+    "║ D          ║     1 ║",  // 32
+    "║ F          ║     1 ║",  // 33
+    "║ G          ║     1 ║",  // 34
+    "║ H          ║     1 ║",  // 35
+    "║ J          ║     1 ║",  // 36
+    "║ K          ║     1 ║",  // 37
+    "║ L          ║     1 ║",  // 38
+    "║ ; :        ║     1 ║",  // 39
+    "║ \" '        ║     1 ║",  // 40
+    "║ ` ~        ║     1 ║",  // 41
+    "║ Shift (L)  ║     1 ║",  // 42
+    "║ \\ |        ║     1 ║",  // 43
+    "║ Z          ║     1 ║",  // 44
+    "║ X          ║     1 ║",  // 45
+    "║ C          ║     1 ║",  // 46
+    "║ V          ║     1 ║",  // 47
+    "║ B          ║     1 ║",  // 48
+    "║ N          ║     1 ║",  // 49
+    "║ M          ║     1 ║",  // 50
+    "║ , <        ║     1 ║",  // 51
+    "║ . >        ║     1 ║",  // 52
+    "║ / ?        ║     1 ║",  // 53
+    "║ Shift (R)  ║     1 ║",  // 54
+    "║ PrintScrn  ║     1 ║",  // 55
+    "║ Alt        ║     1 ║",  // 56
+    "║ Space      ║     1 ║",  // 57
+    "║ CapsLock   ║     1 ║",  // 58
+    "║ F1         ║     1 ║",  // 59
+    "║ F2         ║     1 ║",  // 60
+    "║ F3         ║     1 ║",  // 61
+    "║ F4         ║     1 ║",  // 62
+    "║ F5         ║     1 ║",  // 63
+    "║ F6         ║     1 ║",  // 64
+    "║ F7         ║     1 ║",  // 65
+    "║ F8         ║     1 ║",  // 66
+    "║ F9         ║     1 ║",  // 67
+    "║ F10        ║     1 ║",  // 68
+    "║ NumLock    ║     1 ║",  // 69
+    "║ Home [7]   ║     1 ║",  // 71
+    "║ \x18    [8]   ║     1 ║",  // 72
+    "║ PgUp [9]   ║     1 ║",  // 73
+    "║ K -        ║     1 ║",  // 74
+    "║ \x11─   [4]   ║     1 ║",  // 75
+    "║      [5]   ║     1 ║",  // 76
+    "║ ─\x10   [6]   ║     1 ║",  // 77
+    "║ K +        ║     1 ║",  // 78
+    "║ End  [1]   ║     1 ║",  // 79
+    "║ \x19    [2]   ║     1 ║",  // 80
+    "║ PgDn [3]   ║     1 ║",  // 81
+    "║ Ins  [0]   ║     1 ║",  // 82
+    "║ Del  [.]   ║     1 ║",  // 83
+    "║ SysReq     ║     1 ║",  // 84
+    "║            ║     1 ║",  // 85
+    "║ \\ | (L)    ║     1 ║",  // 86
+    "║ F11        ║     1 ║",  // 87
+    "║ F12        ║     1 ║",  // 88
+};
+
+TEST(Report, EveryKeyGives183LinesWithEveryName)
+{
+    std::vector<std::string> expected = {
+        kBannerLine,
+        "",
+        "                           Всего нажато клавиш: 1234",
+        "",
+        "                   Средняя интенсивность нажатий: 617 в мин.",
+        "",
+        kTableTop,
+    };
+    for (const char* row : kEveryKeyRows) {
+        if (expected.size() > 7) expected.push_back(kSeparator);
+        expected.push_back(kTableMargin + row);
+    }
+    expected.push_back(kTableBottom);
+    ASSERT_EQ(expected.size(), 183u);
     std::vector<std::string> lines = SplitLines(WriteReportIn(MakeTempFolder(), EveryKey()));
-    ASSERT_EQ(lines.size(), 183u);
-    EXPECT_EQ(lines[2], std::string(27, ' ') + "Всего нажато клавиш: 1234");
-    for (size_t i = 6; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 51u) << "line " << i + 1;
-    size_t separators = 0;
-    for (const std::string& line : lines) separators += line == kMargin + "╟────────────╫───────╢";
-    EXPECT_EQ(separators, 87u);
-    auto has = [&](const std::string& row) { return std::find(lines.begin(), lines.end(), row) != lines.end(); };
-    EXPECT_TRUE(has(kMargin + "║ ScrollLock ║   255 ║"));
-    EXPECT_TRUE(has(kMargin + "║ " + std::string(11, ' ') + "║     1 ║"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 }
 
 TEST(Banner, IsFiftySevenCharacters)

@@ -21,6 +21,7 @@
 #include "tests/statistics/expected_report.h"
 #include "tests/statistics/stats_block.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"
 
 using namespace zuv;
@@ -28,7 +29,6 @@ using namespace zuv;
 namespace {
 
 const char kNotLoaded[] = "ZUV not loaded\r\n";
-const char kHint[] = " \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход";
 const std::string kStatHeadless = std::string(ZUV_BUILD_DIR) + "/zuvstat_headless";
 
 // Two minutes since the start fields.
@@ -44,11 +44,6 @@ KeyCounts ThreeKeys()
     c[2] = 5;
     c[30] = 5;
     return c;
-}
-
-std::vector<std::string> ThreeKeysReport()
-{
-    return ExpectedReportLines(17, 8, {{57, 7}, {2, 5}, {30, 5}});
 }
 
 std::set<std::string> FolderNames(const std::string& folder)
@@ -84,7 +79,7 @@ void ExpectReportView(const std::string& dump, const std::vector<std::string>& r
         std::string line = row < report.size() ? report[row] : "";
         EXPECT_EQ(DumpRow(dump, row), line + std::string(80 - line.size(), ' ')) << "row " << int(row);
     }
-    EXPECT_EQ(DumpRow(dump, 24), Centred(kHint) + std::string(18, ' '));
+    EXPECT_EQ(DumpRow(dump, 24), kExpectedHintRow);
     EXPECT_EQ(static_cast<uint8_t>(dump[1]), 0x1B);
     EXPECT_EQ(static_cast<uint8_t>(dump[24 * 160 + 1]), 0x30);
 }
@@ -166,13 +161,7 @@ TEST_P(StatisticsFailure, StopsAtTheFailedStepAndLeavesWhatWasWritten)
 
     std::string greeting = kExpectedGreeting;
     ASSERT_EQ(r.output.substr(0, greeting.size()), greeting);
-    std::string stop = r.output.substr(greeting.size());
-    char number[4];
-    snprintf(number, sizeof number, "%03d", c.exitCode);
-    ASSERT_EQ(stop.size(), 33u) << stop;
-    EXPECT_EQ(stop.substr(0, 21), "Runtime error " + std::string(number) + " at ");
-    EXPECT_EQ(stop[25], ':');
-    EXPECT_EQ(stop.substr(30), ".\r\n");
+    EXPECT_TRUE(IsRunErrorLine(r.output.substr(greeting.size()), c.exitCode));
 
     std::string path = folder + "/zuvstat.prn";
     std::string whole = JoinedLines(ThreeKeysReport());
@@ -196,7 +185,7 @@ TEST_P(StatisticsFailure, StopsAtTheFailedStepAndLeavesWhatWasWritten)
         EXPECT_EQ(ReadFileBytes(path), whole);
         break;
     }
-    EXPECT_EQ(DumpRow(r.finalScreen, 24) == Centred(kHint) + std::string(18, ' '), c.viewerShown);
+    EXPECT_EQ(DumpRow(r.finalScreen, 24) == kExpectedHintRow, c.viewerShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,9 +276,9 @@ TEST_P(ReportUnderALink, IsAFailedCreateThatLeavesTheTargetAlone)
 
     ProgramResult r = RunProgram(kStatHeadless, work, {"--driver", block, "--ticks", Ticks(), "--keys", keys}, {});
     EXPECT_EQ(r.exitCode, ELOOP);
-    char stop[32];
-    snprintf(stop, sizeof stop, "Runtime error %03d at ", ELOOP);
-    EXPECT_EQ(r.output.substr(0, std::string(kExpectedGreeting).size() + 21), kExpectedGreeting + std::string(stop));
+    std::string greeting = kExpectedGreeting;
+    ASSERT_EQ(r.output.substr(0, greeting.size()), greeting);
+    EXPECT_TRUE(IsRunErrorLine(r.output.substr(greeting.size()), ELOOP));
     if (GetParam().targetExists)
         EXPECT_EQ(ReadFileBytes(target), "keep me\r\n");
     else
