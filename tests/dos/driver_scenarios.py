@@ -251,9 +251,29 @@ def typing(builds, keep):
 EDIT_KEYS = ("Down", "Return", "Right", "Right", "Right", "Return", RCTRL, "bracketright", RCTRL,
              "Return", ESCAPE, ESCAPE, "Return")
 HARD_SIGN = "ъ".encode("cp866")[0]
-# The make codes counted in the whole run (the arrows and Right Ctrl come
-# after E0h and are not): Enter 4, ] 1, Esc 2 + 1, q 1.
-WHOLE_RUN_COUNTS = {28: 4, 27: 1, 1: 3, 16: 1}
+# The record of "q" in the default layout.
+Q_RECORD = 139
+# The report of the whole run: the make codes counted (the arrows and Right
+# Ctrl come after E0h and are not) are Enter 4, Esc 2 + 1, q 1 and ] 1; the
+# rate (line 5) depends on how long the typing took and is not compared.
+MARGIN = " " * 29
+WHOLE_RUN_REPORT = [
+    " " * 11 + "ZUV 3.05 Statistics  ■  (C) 2026 The ZUV Utilities Makers",
+    "",
+    " " * 29 + "Всего нажато клавиш: 9",
+    "",
+    None,
+    "",
+    MARGIN + "╔════════════╦═══════╗",
+    MARGIN + "║ Enter      ║     4 ║",
+    MARGIN + "╟────────────╫───────╢",
+    MARGIN + "║ Esc        ║     3 ║",
+    MARGIN + "╟────────────╫───────╢",
+    MARGIN + "║ Q          ║     1 ║",
+    MARGIN + "╟────────────╫───────╢",
+    MARGIN + "║ ] }        ║     1 ║",
+    MARGIN + "╚════════════╩═══════╝",
+]
 
 
 def whole_system(builds, keep):
@@ -272,27 +292,27 @@ def whole_system(builds, keep):
     problems += expect_results(run, [
         ("ZUV", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
         ("ZUV again", 0, b"ZUV: already loaded; it types with the layout ZUV.KBD\r\n")])
-    edited = scenarios.with_record(DEFAULT_LAYOUT, "q", plus4=HARD_SIGN)
+    edited = scenarios.with_record(DEFAULT_LAYOUT, Q_RECORD, plus4=HARD_SIGN)
     if run.work.get("ZUV.KBD") != edited:
         problems.append("ZUVKBD did not save q's Russian lower case as ъ")
     problems += check_key_case(KeyCase("q after the reload", (), [(0x10, "ъ")]), run.io.get("TYPED.BIN"))
     outcome = machines.Outcome("DOS", exit_code=run.result(3)[0], stdout=run.result(3)[1],
                                dumps=[run.io[name] for name in sorted(run.io) if name.startswith("DUMP")])
     expect = Expect(outcome)
-    check_report(expect, WHOLE_RUN_COUNTS)
+    check_report(expect, WHOLE_RUN_REPORT)
     return problems + expect.problems, []
 
 
-def check_report(e, counts):
-    """ZUVSTAT's first page shows these counts (the rate, which depends on
-    how long the typing took, aside), and Esc leaves a blank screen."""
+def check_report(e, lines):
+    """ZUVSTAT's first page shows these lines (None: a line not compared),
+    and Esc leaves a blank screen."""
     e.exit_code(0)
     e.stdout(scenarios.GREETING)
     shown = e.screens(2)
     if shown:
-        lines = scenarios.report_lines(counts, scenarios.TEN_MINUTES)
-        for row in [row for row in range(len(lines)) if row != scenarios.RATE_ROW]:
-            e.text(shown[0], 1, row, 0, lines[row].ljust(80), scenarios.VIEW)
+        for row, line in enumerate(lines):
+            if line is not None:
+                e.text(shown[0], 1, row, 0, line.ljust(80), scenarios.VIEW)
         scenarios.check_left_behind(e, shown[1], 2, scenarios.TOP_LEFT)
 
 
