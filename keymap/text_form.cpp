@@ -251,7 +251,6 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
 {
     Reading reading = {image, 0, {}, 0};
     for (uint8_t i = 0; i < kSignatureBytes; ++i) image[i] = static_cast<uint8_t>(kSignature[i]);
-    fault->key.clear();
     int line = 0;
     size_t start = 0;
     while (start < table.size()) {
@@ -263,6 +262,7 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         if (!text.empty() && text.back() == '\r') text.pop_back();
         LineReader in = {text, 0};
         if (AtEnd(in) || text[in.at] == '#') continue;
+        fault->key.clear();
         std::string kind = Word(in);
         if (kind == "header") {
             if (!HeaderLine(in, reading, line, fault)) return false;
@@ -275,6 +275,7 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         }
     }
     fault->line = line;
+    fault->key.clear();
     if (reading.headerLine == 0) {
         fault->reason = "no header line";
         return false;
