@@ -87,14 +87,18 @@ std::string KeyEntry(const KeyName& key, const uint8_t* record)
     return out + "    };\n";
 }
 
+// Both levels alike, so that Shift does not matter and nothing of the key's
+// usual two levels (Alt_R, Meta_R) is left in place.
 std::string ModeKey(const char* comment, const char* name, const int* targets)
 {
-    std::string out = std::string("    // ") + comment + "\n    key <" + name + "> {\n        type = \"ONE_LEVEL\",\n";
-    for (int g = 0; g < kGroupCount; ++g)
-        out += "        symbols[Group" + std::to_string(g + 1) + "] = [ ISO_Group_Lock ],\n";
-    for (int g = 0; g < kGroupCount; ++g)
-        out += "        actions[Group" + std::to_string(g + 1) + "] = [ LockGroup(group = " +
-               std::to_string(targets[g]) + ") ]" + (g + 1 < kGroupCount ? ",\n" : "\n");
+    std::string out = std::string("    // ") + comment + "\n    key <" + name + "> {\n";
+    for (int g = 0; g < kGroupCount; ++g) {
+        std::string group = "Group" + std::to_string(g + 1);
+        std::string action = "LockGroup(group = " + std::to_string(targets[g]) + ")";
+        out += "        type[" + group + "] = \"" + kTwoLevelType + "\", symbols[" + group +
+               "] = [ ISO_Group_Lock, ISO_Group_Lock ],\n        actions[" + group + "] = [ " + action + ", " +
+               action + " ]" + (g + 1 < kGroupCount ? ",\n" : "\n");
+    }
     return out + "    };\n";
 }
 

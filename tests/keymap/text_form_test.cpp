@@ -191,10 +191,8 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
          "t.txt:21: key 'q': missing field: Russian upper case"},
         {"missing mode word", replaced(u8"'Q' 51 russian", u8"'Q' 51"),
          u8"t.txt:21: key 'q': expected \"russian\", found \"'й'\""},
-        {"switch not a word", replaced(qLine, replaced("x", "x").substr(0, 0) +
-                                                  u8"key 'q' 71 normal 'q' 71 'Q' 51 russian 'й' A9 'Й' 89 "
-                                                  u8"frame '┌' DA '╔' C9 caps normal:maybe russian:yes "
-                                                  u8"reserved 00 00 flags 00\n"),
+        {"switch not a word", replaced("caps normal:yes russian:yes reserved 00 00 flags 00\nkey 'w'",
+                                       "caps normal:maybe russian:yes reserved 00 00 flags 00\nkey 'w'"),
          "t.txt:21: key 'q': expected normal:yes or normal:no, found \"normal:maybe\""},
         {"switch bits in the flags", replaced("reserved 00 00 flags 00\nkey 'w'", "reserved 00 00 flags 01\nkey 'w'"),
          "t.txt:21: key 'q': flags 01 hold a Caps Lock switch bit (01 or 02); give the switches as words"},
