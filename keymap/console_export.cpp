@@ -11,8 +11,10 @@ namespace zuv {
 
 namespace {
 
-// Modifier weights of the console keyboard.
-enum : int { kShift = 1, kRussianLock = 16, kFrameLock = 32, kCapsLock = 256 };
+// Modifier weights of the console keyboard. The kernel keeps 256 planes, so
+// CapsShift (256) is out of reach; the kernel's own Caps Lock only works on
+// 8-bit letters, never on Unicode characters. Caps Lock locks CtrlL instead.
+enum : int { kShift = 1, kRussianLock = 16, kFrameLock = 32, kCapsLock = 64 };
 
 const int kPlaneCount = 16;
 
@@ -27,7 +29,7 @@ std::string PlaneWords(int plane)
 {
     if (plane == 0) return "plain";
     std::string words;
-    if (plane & kCapsLock) words += "capsshift ";
+    if (plane & kCapsLock) words += "ctrll ";
     if (plane & kFrameLock) words += "shiftr ";
     if (plane & kRussianLock) words += "shiftl ";
     if (plane & kShift) words += "shift ";
@@ -50,7 +52,7 @@ const FixedKey kFixedKeys[] = {
 
 // Pressing them flips their modifier in every plane, so they always get back.
 const FixedKey kModeKeys[] = {
-    {kKeycodeCapsLock, "CapsShift_Lock"},
+    {kKeycodeCapsLock, "CtrlL_Lock"},
     {kKeycodeRightCtrl, "ShiftL_Lock"},
     {kKeycodeRightAlt, "ShiftR_Lock"},
 };
@@ -105,7 +107,8 @@ std::string ConsoleKeymap(const uint8_t* image, const std::string& sourceName)
     out += "# loadkeys puts it over the keymap in use: only the keys named here change.\n";
     out += "# Right Ctrl locks ShiftL: Russian letters; Right Alt locks ShiftR: frame\n";
     out += "# drawing, and unlocking it returns to the mode before; Caps Lock locks\n";
-    out += "# CapsShift, which acts as Shift on the keys whose Caps Lock switch is on.\n";
+    out += "# CtrlL, which acts as Shift on the keys whose Caps Lock switch is on\n";
+    out += "# (the Caps Lock light stays off).\n";
     for (const std::string& note : records.notes) out += "# Note: " + note + ".\n";
     out += "\n# The mode keys, in every plane.\n";
     for (const FixedKey& key : kModeKeys)

@@ -9,7 +9,7 @@
 namespace zuv {
 
 // The modes are lockable modifiers: ShiftL (Right Ctrl) the Russian letters,
-// ShiftR (Right Alt) frame drawing, CapsShift (Caps Lock) the capitals.
+// ShiftR (Right Alt) frame drawing, CtrlL (Caps Lock) the capitals.
 std::string ConsoleKeymap(const uint8_t* image, const std::string& sourceName);
 
 }  // namespace zuv
