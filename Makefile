@@ -2,10 +2,13 @@
 #   make        build everything (terminal, headless and DOS programs)
 #   make run    open ZUVKBD in this terminal on a working copy of the default layout
 #   make test   build everything and run every test
+#   make install  install the Linux programs (PREFIX, default /usr/local; DESTDIR)
+#   make deb    a Debian package of the same, in build/host/packages
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
 
-.PHONY: all deps host dos sanitize test run clean
+.PHONY: all deps host dos sanitize test run clean install deb
 
 all: host dos
 
@@ -33,6 +36,12 @@ run: all
 	@mkdir -p build/run
 	@cp layouts/ZUV.KBD build/run/ZUV.KBD
 	cd build/run && ../host/zuvkbd
+
+install: host
+	DESTDIR="$(DESTDIR)" cmake --install build/host --prefix "$(PREFIX)"
+
+deb: host
+	cpack --config build/host/CPackConfig.cmake -B build/host/packages
 
 clean:
 	rm -rf build
