@@ -33,11 +33,6 @@ std::string KeyLine(const uint8_t* record)
 
 // ---------------------------------------------------------------- reading
 
-// Why parsing a line stopped.
-struct Stop {
-    std::string reason;
-};
-
 // A line read token by token: words end at blanks, a character in quotes is
 // one token whatever it is (a blank or a quote too).
 struct LineReader {
@@ -186,7 +181,7 @@ struct Reading {
     uint16_t records;
 };
 
-bool HeaderLine(LineReader& in, Reading& reading, int line, TableFault* fault)
+bool ReadHeaderLine(LineReader& in, Reading& reading, int line, TableFault* fault)
 {
     fault->line = line;
     if (reading.headerLine != 0) {
@@ -206,7 +201,7 @@ bool HeaderLine(LineReader& in, Reading& reading, int line, TableFault* fault)
     return true;
 }
 
-bool KeyLine(LineReader& in, Reading& reading, int line, TableFault* fault)
+bool ReadKeyLine(LineReader& in, Reading& reading, int line, TableFault* fault)
 {
     fault->line = line;
     uint8_t record[kRecordBytes];
@@ -265,9 +260,9 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         fault->key.clear();
         std::string kind = Word(in);
         if (kind == "header") {
-            if (!HeaderLine(in, reading, line, fault)) return false;
+            if (!ReadHeaderLine(in, reading, line, fault)) return false;
         } else if (kind == "key") {
-            if (!KeyLine(in, reading, line, fault)) return false;
+            if (!ReadKeyLine(in, reading, line, fault)) return false;
         } else {
             fault->line = line;
             fault->reason = "a line of neither header nor key: \"" + kind + "\"";
