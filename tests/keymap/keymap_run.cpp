@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -56,6 +57,12 @@ std::string MakeTempFolder()
     name.push_back(0);
     if (mkdtemp(name.data()) == nullptr) abort();
     return std::string(name.data());
+}
+
+void RemoveFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 std::string ReadFileBytes(const std::string& path)

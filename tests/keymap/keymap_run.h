@@ -20,6 +20,8 @@ CommandResult RunKeymap(const std::string& folder, const std::vector<std::string
 
 // A new empty folder under the temporary directory.
 std::string MakeTempFolder();
+// Takes the folder away with all it holds.
+void RemoveFolder(const std::string& folder);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 

@@ -49,6 +49,7 @@ std::string OddLayout()
 class KeymapXkb : public ::testing::Test {
 protected:
     void SetUp() override { folder = MakeTempFolder(); }
+    void TearDown() override { RemoveFolder(folder); }
 
     // The symbols file for the layout, installed as symbols/zuv under
     // folder/xkb, and xkbcomp's dump of the keymap that uses it alone.
@@ -66,7 +67,8 @@ protected:
         EXPECT_EQ(compiled.exitCode, 0) << compiled.errors;
         // Warnings beyond those of the system's own data (seen with us) are
         // about this file.
-        CommandResult plain = RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "us.xkb", "-xkb", "/dev/null"});
+        // (Never -xkb /dev/null: xkbcomp puts a new file in the place of its output.)
+        CommandResult plain = RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "us.xkb", "-xkb", "us-out.xkb"});
         EXPECT_EQ(NewLines(plain.errors, compiled.errors), newWarnings);
         return ReadFileBytes(folder + "/out.xkb");
     }
@@ -272,6 +274,7 @@ protected:
     {
         if (context) xkb_context_unref(context);
         unsetenv("XDG_CONFIG_HOME");
+        KeymapXkb::TearDown();
     }
     xkb_context* context = nullptr;
 };
