@@ -122,4 +122,25 @@ TEST_F(KeymapConsole, KeyLinesAndControlCodes)
         << map;
 }
 
+// The editor shows and edits the first record of a key cap; a later one
+// and a key without a record are left out, and said so.
+TEST_F(KeymapConsole, RepeatedKeyCapTakesTheFirstRecord)
+{
+    std::string layout = ShippedLayout();
+    layout[9 + 10 * 14] = 'q';  // the record of w, now a second record of q
+    std::string map = Export(layout);
+    EXPECT_NE(map.find("# Note: record 15: a second record for key 'q'; left out, the first one counts.\n"
+                       "# Note: no record for key 'w'; the key is left out.\n"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("shiftl keycode 16 = U+0439\n"), std::string::npos);
+    EXPECT_EQ(map.find("keycode 17 "), std::string::npos);
+    EXPECT_EQ(map.find("U+0446"), std::string::npos);  // ц, of the second record
+    WriteFileBytes(folder + "/ZUV.KBD", layout);
+    std::string symbols = RunKeymap(folder, {"xkb"}).output;
+    EXPECT_NE(symbols.find("// Note: record 15: a second record for key 'q'; left out, the first one counts.\n"),
+              std::string::npos);
+    EXPECT_EQ(symbols.find("<AD02>"), std::string::npos);
+}
+
 }  // namespace
