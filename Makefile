@@ -4,10 +4,13 @@
 #   make test   build everything and run every test
 #   make dist   the DOS distribution build/dist/zuv-dos.zip (a FreeDOS package)
 #   make run-dos  DOSBox in a window with the driver loaded and ZUVKBD started
+#   make install  install the Linux programs (PREFIX, default /usr/local; DESTDIR)
+#   make deb    a Debian package of the same, in build/host/packages
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
 
-.PHONY: all deps host dos sanitize test run dist run-dos clean
+.PHONY: all deps host dos sanitize test run dist run-dos clean install deb
 
 all: host dos
 
@@ -44,6 +47,12 @@ run-dos: dos
 	cp build/dos/ZUV.COM build/dos/ZUVKBD.COM build/dos/ZUVSTAT.COM build/run-dos/
 	cp layouts/ZUV.KBD build/run-dos/ZUV.KBD
 	dosbox -c "mount c $(CURDIR)/build/run-dos" -c "c:" -c "ZUV" -c "ZUVKBD"
+
+install: host
+	DESTDIR="$(DESTDIR)" cmake --install build/host --prefix "$(PREFIX)"
+
+deb: host
+	cpack --config build/host/CPackConfig.cmake -B build/host/packages
 
 clean:
 	rm -rf build

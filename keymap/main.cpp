@@ -1,0 +1,84 @@
+// zuvkeymap: a ZUV layout file as an XKB symbols file, a console keymap or a
+// readable table, and the layout file made back from such a table.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "keymap/console_export.h"
+#include "keymap/exit_codes.h"
+#include "keymap/layout_access.h"
+#include "keymap/text_form.h"
+#include "keymap/xkb_export.h"
+#include "layout/layout_file.h"
+
+namespace {
+
+using namespace zuv;
+
+const char kDefaultLayout[] = "ZUV.KBD";
+
+const char kUsage[] =
+    "usage: zuvkeymap xkb [FILE.KBD]        XKB symbols file on standard output\n"
+    "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
+    "       zuvkeymap text [FILE.KBD]       the layout as a table on standard output\n"
+    "       zuvkeymap import TABLE OUT.KBD  the layout file made from a table\n"
+    "FILE.KBD defaults to ZUV.KBD in the current folder.\n";
+
+void Output(const std::string& text)
+{
+    fwrite(text.data(), 1, text.size(), stdout);
+    if (fflush(stdout) != 0 || ferror(stdout)) Fail(kExitIoFailed, std::string("standard output: ") + strerror(errno));
+}
+
+std::string ReadTableOrFail(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) Fail(kExitCannotOpen, path + ": cannot open: " + strerror(errno));
+    std::string text;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    if (ferror(file)) Fail(kExitIoFailed, path + ": cannot read: " + strerror(errno));
+    fclose(file);
+    return text;
+}
+
+int Import(const std::string& tablePath, const std::string& outPath)
+{
+    std::string table = ReadTableOrFail(tablePath);
+    uint8_t image[kLayoutBytes];
+    TableFault fault;
+    if (!LayoutFromText(table, image, &fault)) {
+        std::string where = tablePath + ":" + std::to_string(fault.line > 0 ? fault.line : 1) + ": ";
+        if (!fault.key.empty()) where += "key " + fault.key + ": ";
+        Fail(kExitBadTable, where + fault.reason + "; " + outPath + " not written");
+    }
+    for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = image[i];
+    WriteLayoutOrFail(outPath);
+    return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help" && argc == 2) {
+        Output(kUsage);
+        return kExitDone;
+    }
+    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
+    bool exporter = command == "xkb" || command == "console" || command == "text";
+    if (!exporter || argc > 3) {
+        fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    std::string path = argc == 3 ? argv[2] : kDefaultLayout;
+    ReadLayoutOrFail(path);
+    if (command == "xkb") Output(XkbSymbols(LayoutImage, path));
+    else if (command == "console") Output(ConsoleKeymap(LayoutImage, path));
+    else Output(LayoutText(LayoutImage, path));
+    return kExitDone;
+}

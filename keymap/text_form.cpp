@@ -1,0 +1,287 @@
+#include "keymap/text_form.h"
+
+#include "keymap/characters.h"
+#include "keymap/keys.h"
+#include "layout/layout_file.h"
+#include "platform/host/glyphs.h"
+
+namespace zuv {
+
+namespace {
+
+const char kSignature[] = "ZUVKBD";
+const uint8_t kSwitchBits = kCapsNormal | kCapsRussian;
+const uint8_t kHeaderReservedBytes = kFirstRecord - kSignatureBytes;
+
+std::string Quoted(uint8_t code) { return "'" + Utf8(GlyphOf(code)) + "'"; }
+
+std::string Character(uint8_t code) { return Quoted(code) + " " + HexByte(code); }
+
+std::string Switch(const char* mode, bool on) { return std::string(mode) + (on ? ":yes" : ":no"); }
+
+std::string KeyLine(const uint8_t* record)
+{
+    uint8_t flags = record[kCapsFlags];
+    return "key " + Character(record[kKeyCap]) +                                                     //
+           " normal " + Character(record[kNormalLower]) + " " + Character(record[kNormalUpper]) +    //
+           " russian " + Character(record[kRussianLower]) + " " + Character(record[kRussianUpper]) + //
+           " frame " + Character(record[kFrameLower]) + " " + Character(record[kFrameUpper]) +       //
+           " caps " + Switch("normal", flags & kCapsNormal) + " " + Switch("russian", flags & kCapsRussian) +
+           " reserved " + HexByte(record[kReserved1]) + " " + HexByte(record[kReserved9]) +  //
+           " flags " + HexByte(flags & ~kSwitchBits) + "\n";
+}
+
+// ---------------------------------------------------------------- reading
+
+// A line read token by token: words end at blanks, a character in quotes is
+// one token whatever it is (a blank or a quote too).
+struct LineReader {
+    const std::string& text;
+    size_t at;
+};
+
+bool AtEnd(LineReader& in)
+{
+    while (in.at < in.text.size() && (in.text[in.at] == ' ' || in.text[in.at] == '\t')) ++in.at;
+    return in.at >= in.text.size();
+}
+
+// The next word, or "" at the end of the line.
+std::string Word(LineReader& in)
+{
+    if (AtEnd(in)) return "";
+    size_t start = in.at;
+    while (in.at < in.text.size() && in.text[in.at] != ' ' && in.text[in.at] != '\t') ++in.at;
+    return in.text.substr(start, in.at - start);
+}
+
+bool ExpectWord(LineReader& in, const char* word, std::string* reason)
+{
+    std::string got = Word(in);
+    if (got == word) return true;
+    *reason = got.empty() ? std::string("missing field \"") + word + "\""
+                          : std::string("expected \"") + word + "\", found \"" + got + "\"";
+    return false;
+}
+
+bool HexDigit(char ch, uint8_t* value)
+{
+    if (ch >= '0' && ch <= '9') *value = static_cast<uint8_t>(ch - '0');
+    else if (ch >= 'A' && ch <= 'F') *value = static_cast<uint8_t>(ch - 'A' + 10);
+    else if (ch >= 'a' && ch <= 'f') *value = static_cast<uint8_t>(ch - 'a' + 10);
+    else return false;
+    return true;
+}
+
+bool Hex(LineReader& in, const std::string& field, uint8_t* value, std::string* reason)
+{
+    std::string got = Word(in);
+    uint8_t high;
+    uint8_t low;
+    if (got.empty()) {
+        *reason = "missing field: " + field;
+        return false;
+    }
+    if (got.size() != 2 || !HexDigit(got[0], &high) || !HexDigit(got[1], &low)) {
+        *reason = "bad hex byte \"" + got + "\" for " + field;
+        return false;
+    }
+    *value = static_cast<uint8_t>(high << 4 | low);
+    return true;
+}
+
+// 'glyph' HH: the code, which must be the glyph's.
+bool CharacterField(LineReader& in, const std::string& field, uint8_t* code, std::string* reason)
+{
+    if (AtEnd(in)) {
+        *reason = "missing field: " + field;
+        return false;
+    }
+    char32_t glyph;
+    size_t at = in.at + 1;
+    if (in.text[in.at] != '\'' || !DecodeUtf8(in.text, &at, &glyph) || at >= in.text.size() ||
+        in.text[at] != '\'') {
+        *reason = "expected a character in quotes for " + field + ", found \"" + Word(in) + "\"";
+        return false;
+    }
+    in.at = at + 1;
+    if (CodeOfGlyph(glyph) == kNoGlyphCode) {
+        *reason = "character '" + Utf8(glyph) + "' (" + field + ") has no code in code page 866";
+        return false;
+    }
+    if (!Hex(in, "the code of the " + field, code, reason)) return false;
+    if (GlyphOf(*code) != glyph) {
+        *reason = "character '" + Utf8(glyph) + "' (" + field + ") is not code " + HexByte(*code) + " (that is " +
+                  Quoted(*code) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool SwitchField(LineReader& in, const std::string& mode, bool* on, std::string* reason)
+{
+    std::string got = Word(in);
+    if (got == mode + ":yes" || got == mode + ":no") {
+        *on = got == mode + ":yes";
+        return true;
+    }
+    *reason = got.empty() ? "missing field: the " + mode + " Caps Lock switch"
+                          : "expected " + mode + ":yes or " + mode + ":no, found \"" + got + "\"";
+    return false;
+}
+
+struct ModeFields {
+    const char* word;
+    const char* name;
+    uint8_t lower;
+    uint8_t upper;
+};
+const ModeFields kModes[] = {
+    {"normal", "normal", kNormalLower, kNormalUpper},
+    {"russian", "Russian", kRussianLower, kRussianUpper},
+    {"frame", "frame", kFrameLower, kFrameUpper},
+};
+
+// The fields after the key cap.
+bool RecordFields(LineReader& in, uint8_t* record, std::string* reason)
+{
+    for (const ModeFields& mode : kModes) {
+        if (!ExpectWord(in, mode.word, reason)) return false;
+        std::string name = std::string(mode.name) + " ";
+        if (!CharacterField(in, name + "lower case", &record[mode.lower], reason)) return false;
+        if (!CharacterField(in, name + "upper case", &record[mode.upper], reason)) return false;
+    }
+    bool normalCaps;
+    bool russianCaps;
+    uint8_t otherBits;
+    if (!ExpectWord(in, "caps", reason) || !SwitchField(in, "normal", &normalCaps, reason) ||
+        !SwitchField(in, "russian", &russianCaps, reason) || !ExpectWord(in, "reserved", reason) ||
+        !Hex(in, "reserved byte 1", &record[kReserved1], reason) ||
+        !Hex(in, "reserved byte 9", &record[kReserved9], reason) || !ExpectWord(in, "flags", reason) ||
+        !Hex(in, "the flags", &otherBits, reason))
+        return false;
+    if (otherBits & kSwitchBits) {
+        *reason = "flags " + HexByte(otherBits) + " hold a Caps Lock switch bit (01 or 02); give the switches as words";
+        return false;
+    }
+    record[kCapsFlags] = static_cast<uint8_t>(otherBits | (normalCaps ? kCapsNormal : 0) |
+                                              (russianCaps ? kCapsRussian : 0));
+    std::string extra = Word(in);
+    if (!extra.empty()) {
+        *reason = "unexpected \"" + extra + "\" after the flags";
+        return false;
+    }
+    return true;
+}
+
+struct Reading {
+    uint8_t* image;
+    int headerLine;
+    int keyLine[kKeyCount];  // 0: not seen yet
+    uint16_t records;
+};
+
+bool ReadHeaderLine(LineReader& in, Reading& reading, int line, TableFault* fault)
+{
+    fault->line = line;
+    if (reading.headerLine != 0) {
+        fault->reason = "a second header line (the first is line " + std::to_string(reading.headerLine) + ")";
+        return false;
+    }
+    reading.headerLine = line;
+    for (uint8_t i = 0; i < kHeaderReservedBytes; ++i)
+        if (!Hex(in, "header byte " + std::to_string(kSignatureBytes + i), &reading.image[kSignatureBytes + i],
+                 &fault->reason))
+            return false;
+    std::string extra = Word(in);
+    if (!extra.empty()) {
+        fault->reason = "unexpected \"" + extra + "\" after the header bytes";
+        return false;
+    }
+    return true;
+}
+
+bool ReadKeyLine(LineReader& in, Reading& reading, int line, TableFault* fault)
+{
+    fault->line = line;
+    uint8_t record[kRecordBytes];
+    if (!CharacterField(in, "the key cap", &record[kKeyCap], &fault->reason)) return false;
+    fault->key = "'" + Utf8(GlyphOf(record[kKeyCap])) + "'";
+    uint8_t key = KeyOfCap(record[kKeyCap]);
+    if (key == kNoKey) {
+        fault->reason = "unknown key cap " + HexByte(record[kKeyCap]) + " (no key of the layout)";
+        return false;
+    }
+    if (reading.keyLine[key] != 0) {
+        fault->reason = "repeated key (first on line " + std::to_string(reading.keyLine[key]) + ")";
+        return false;
+    }
+    if (!RecordFields(in, record, &fault->reason)) return false;
+    reading.keyLine[key] = line;
+    uint8_t* out = reading.image + kFirstRecord + reading.records * kRecordBytes;
+    for (uint8_t i = 0; i < kRecordBytes; ++i) out[i] = record[i];
+    ++reading.records;
+    return true;
+}
+
+}  // namespace
+
+std::string LayoutText(const uint8_t* image, const std::string& sourceName)
+{
+    std::string out;
+    out += "# The ZUV keyboard layout " + sourceName + ", written by zuvkeymap text;\n";
+    out += "# zuvkeymap import makes the layout file from it again, byte for byte.\n";
+    out += "# A line per key record, in file order: key cap; lower and upper case in the\n";
+    out += "# normal, Russian and frame modes, each as the character in quotes and its\n";
+    out += "# code; whether Caps Lock applies in the normal and the Russian mode; the\n";
+    out += "# record's reserved bytes 1 and 9; the other bits of its switch byte.\n";
+    out += "header";
+    for (uint8_t i = kSignatureBytes; i < kFirstRecord; ++i) out += " " + HexByte(image[i]);
+    out += "\n";
+    for (uint16_t r = 0; r < kRecordCount; ++r) out += KeyLine(image + kFirstRecord + r * kRecordBytes);
+    return out;
+}
+
+bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
+{
+    Reading reading = {image, 0, {}, 0};
+    for (uint8_t i = 0; i < kSignatureBytes; ++i) image[i] = static_cast<uint8_t>(kSignature[i]);
+    int line = 0;
+    size_t start = 0;
+    while (start < table.size()) {
+        size_t end = table.find('\n', start);
+        if (end == std::string::npos) end = table.size();
+        std::string text = table.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        LineReader in = {text, 0};
+        if (AtEnd(in) || text[in.at] == '#') continue;
+        fault->key.clear();
+        std::string kind = Word(in);
+        if (kind == "header") {
+            if (!ReadHeaderLine(in, reading, line, fault)) return false;
+        } else if (kind == "key") {
+            if (!ReadKeyLine(in, reading, line, fault)) return false;
+        } else {
+            fault->line = line;
+            fault->reason = "a line of neither header nor key: \"" + kind + "\"";
+            return false;
+        }
+    }
+    fault->line = line;
+    fault->key.clear();
+    if (reading.headerLine == 0) {
+        fault->reason = "no header line";
+        return false;
+    }
+    for (uint8_t k = 0; k < kKeyCount; ++k)
+        if (reading.keyLine[k] == 0) {
+            fault->key = "'" + Utf8(GlyphOf(kKeys[k].cap)) + "'";
+            fault->reason = "missing key (no line for it in the table)";
+            return false;
+        }
+    return true;
+}
+
+}  // namespace zuv

@@ -1,0 +1,34 @@
+// Running zuvkeymap (or another tool) in a folder and reading what it said.
+#ifndef ZUV_TESTS_KEYMAP_KEYMAP_RUN_H
+#define ZUV_TESTS_KEYMAP_KEYMAP_RUN_H
+
+#include <string>
+#include <vector>
+
+struct CommandResult {
+    int exitCode;  // -1 when it did not end with an exit code
+    std::string output;
+    std::string errors;
+};
+
+// Runs words[0] (a path, or a name looked up in PATH) with the other words
+// in folder.
+CommandResult RunCommand(const std::string& folder, const std::vector<std::string>& words);
+
+// build/host/zuvkeymap with these words.
+CommandResult RunKeymap(const std::string& folder, const std::vector<std::string>& words);
+
+// A new empty folder under the temporary directory.
+std::string MakeTempFolder();
+// Takes the folder away with all it holds.
+void RemoveFolder(const std::string& folder);
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// The layout shipped with the programs.
+std::string ShippedLayout();
+// A layout whose records are in keyboard order and whose bytes all differ
+// from record to record; header bytes A1 B2 C3.
+std::string SampleLayout();
+
+#endif
