@@ -263,8 +263,9 @@ note_code:
 .ctrl_released:
         cmp     byte [armed], ARMED_CTRL
         jne     .disarm
+        ; Under the frames it switches the letters they cover, as on Linux,
+        ; where XKB and the console can only keep the two switches apart.
         xor     byte [russian], 1
-        mov     byte [frames], 0
         jmp     .disarm
 .alt_released:
         cmp     byte [armed], ARMED_ALT
