@@ -6,12 +6,29 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/headless/headless.h"
 
 namespace {
 
 int resultPipe = -1;
+
+// The folders this test process made, taken away when it ends. Children
+// forked for whole runs end too, and must leave them alone.
+std::vector<std::string>* madeFolders;
+pid_t folderOwner;
+
+void RemoveMadeFolders()
+{
+    if (getpid() != folderOwner) return;
+    for (const std::string& folder : *madeFolders) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
 
 void WriteAll(int fd, const void* data, size_t size)
 {
@@ -146,5 +163,11 @@ std::string MakeTempFolder()
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     if (mkdtemp(name.data()) == nullptr) abort();
+    if (madeFolders == nullptr) {
+        madeFolders = new std::vector<std::string>;
+        folderOwner = getpid();
+        atexit(RemoveMadeFolders);
+    }
+    madeFolders->push_back(name.data());
     return std::string(name.data());
 }
