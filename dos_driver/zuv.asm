@@ -71,7 +71,7 @@ FRAME_CHARS     equ 4
 %error the upper case no longer follows the lower case in the layout record
 %endif
 %if kCapsNormal > 0FFh || kCapsRussian > 0FFh
-%error the Caps flags no longer fit the entry's flag byte
+%error the Caps flags no longer fit the flag byte of an entry
 %endif
 
 ; The statistics block: the start ticks' low word, then its high byte; a
