@@ -37,7 +37,7 @@ SLOT_BYTES      equ 2 + DUMP_BYTES ; dump number, then the dump
 STACK_BYTES     equ 256
 SCRIPT_LIMIT    equ 0F000h         ; the script ends below this offset
 ENTER_SCAN      equ 1Ch
-ENTER_KEY       equ ENTER_SCAN << 8 | kKeyEnter ; what a read inside DOS gets past the end
+ENTER_KEY       equ (ENTER_SCAN << 8) | kKeyEnter ; what a read inside DOS gets past the end
 ZERO_FLAG       equ 0040h
 RESULT_FLAGS    equ 08D5h          ; OF SF ZF AF PF CF
 MAX_DUMP_NUMBER equ 999

@@ -12,7 +12,7 @@
 %include "contracts.inc"
 
 ESC_SCAN        equ 01h
-ESC_KEY         equ ESC_SCAN << 8 | kKeyEsc
+ESC_KEY         equ (ESC_SCAN << 8) | kKeyEsc  ; the BIOS word: scan code, character
 
         mov     si, 81h
 .blank:
