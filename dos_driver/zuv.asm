@@ -19,15 +19,14 @@
 ; INT 10h AX=7788h: BX=7788h, ES:DI = the statistics block (the contract of
 ; platform/driver_block.h). The layout file is the one of
 ; layout/layout_file.h: "ZUVKBD", 3 bytes, 47 records of 10 bytes found by
-; their key cap, the first match winning.
+; their key cap, the first match winning. Their numbers (the k names) come
+; from those headers through contracts.inc.
 
         cpu     386
         org     100h
 
-DRIVER_REQUEST  equ 7788h
-BLOCK_BYTES     equ 180            ; up to the counter of F12
-FIRST_MAKE      equ 1
-LAST_MAKE       equ 88
+%include "contracts.inc"
+
 EXTENDED_PREFIX equ 0E0h           ; one code follows
 PAUSE_PREFIX    equ 0E1h           ; two codes follow, never counted
 RELEASE_BIT     equ 80h
@@ -50,18 +49,6 @@ MODIFIERS_HELD  equ 0Fh
 SCROLL_LOCK_ON  equ 10h
 CAPS_LOCK_ON    equ 40h
 
-; Layout file
-LAYOUT_BYTES    equ 479
-SIGNATURE_BYTES equ 6
-FIRST_RECORD    equ 9
-RECORD_BYTES    equ 10
-RECORD_COUNT    equ 47
-KEY_CAP         equ 0
-FIRST_CHARACTER equ 2              ; normal, Russian, frame; lower, upper
-CAPS_FLAGS      equ 8
-CAPS_NORMAL     equ 01h
-CAPS_RUSSIAN    equ 02h
-
 ; The resident key table: one entry per scan code from 02h to 35h.
 FIRST_SCAN      equ 02h
 SCAN_COUNT      equ 35h - FIRST_SCAN + 1
@@ -75,6 +62,36 @@ ENTRY_USED      equ 7
 NORMAL_CHARS    equ 0
 RUSSIAN_CHARS   equ 2
 FRAME_CHARS     equ 4
+; An entry is a copy of a record's bytes from its first character to its
+; Caps flags; in each mode the upper case follows the lower case.
+%if kRussianLower - kNormalLower != RUSSIAN_CHARS || kFrameLower - kNormalLower != FRAME_CHARS || kCapsFlags - kNormalLower != ENTRY_FLAGS
+%error the key table entry no longer follows the layout record
+%endif
+%if kNormalUpper != kNormalLower + 1 || kRussianUpper != kRussianLower + 1 || kFrameUpper != kFrameLower + 1
+%error the upper case no longer follows the lower case in the layout record
+%endif
+%if kCapsNormal > 0FFh || kCapsRussian > 0FFh
+%error the Caps flags no longer fit the flag byte of an entry
+%endif
+
+; The statistics block: the start ticks' low word, then its high byte; a
+; counter byte every two bytes, releases (bit 7) above the last scan code.
+%if kStartTicksHighOffset != kStartTicksLowOffset + 2
+%error the start ticks are no longer a word and a byte
+%endif
+%if KeyCountOffset(1) - KeyCountOffset(0) != 2
+%error the key counters are no longer two bytes apart
+%endif
+%if KeyCountOffset(kLastScanCode) >= kDriverBlockBytes
+%error the last key counter lies outside the block
+%endif
+%if kLastScanCode >= RELEASE_BIT || kCounterLimit > 0FFh
+%error the counted scan codes or the counter limit no longer fit a byte
+%endif
+; BX stays 0 when nothing answers the request.
+%if kDriverAnswer == 0
+%error the answer to the request cannot be told from no answer
+%endif
 
 ; Armed mode keys
 ARMED_NONE      equ 0
@@ -106,17 +123,17 @@ codesToSkip     db 0               ; prefixed codes still to come
 extendedNext    db 0               ; the next code follows E0h
 extendedKey     db 0               ; this code followed E0h: a gray key
 fontLoaded      db 0               ; the font is ours to keep loaded
-block           times BLOCK_BYTES db 0
+block           times kDriverBlockBytes db 0
 keyTable        times SCAN_COUNT * ENTRY_BYTES db 0
 
 int10_hook:
-        cmp     ax, DRIVER_REQUEST
+        cmp     ax, kDriverRequest
         je      .answer
         test    ah, ah
         jz      .mode_set
         jmp     far [cs:old10]
 .answer:
-        mov     bx, DRIVER_REQUEST
+        mov     bx, kDriverAnswer
         push    cs
         pop     es
         mov     di, block
@@ -277,15 +294,15 @@ note_code:
 
 ; In: AL = a code that came without a prefix. Keeps AL.
 count_code:
-        cmp     al, FIRST_MAKE
+        cmp     al, kFirstScanCode
         jb      .done
-        cmp     al, LAST_MAKE
+        cmp     al, kLastScanCode
         ja      .done              ; releases too: they have bit 7 set
         movzx   bx, al
         add     bx, bx
-        cmp     byte [block + bx + 3], 255
+        cmp     byte [block + bx + KeyCountOffset(0)], kCounterLimit
         je      .done
-        inc     byte [block + bx + 3]
+        inc     byte [block + bx + KeyCountOffset(0)]
 .done:
         ret
 
@@ -311,10 +328,10 @@ translate_key:
         setnz   al                 ; 1: upper case
         cmp     byte [frames], 0
         jne     .frames
-        mov     ah, CAPS_NORMAL
+        mov     ah, kCapsNormal
         cmp     byte [russian], 0
         je      .caps
-        mov     ah, CAPS_RUSSIAN
+        mov     ah, kCapsRussian
 .caps:
         test    [si + ENTRY_FLAGS], ah
         jz      .mode_chars
@@ -514,13 +531,13 @@ load_rom_font:
 ; Sets [resident] to the segment of our loaded copy, or 0. Another driver
 ; that answers the request is no copy of ours: nothing is done with it.
 find_resident:
-        mov     ax, DRIVER_REQUEST
+        mov     ax, kDriverRequest
         xor     bx, bx
         push    es
         int     10h
         mov     ax, es
         pop     es
-        cmp     bx, DRIVER_REQUEST
+        cmp     bx, kDriverAnswer
         jne     .none
         cmp     di, block
         jne     .foreign
@@ -542,8 +559,8 @@ find_resident:
 ; Start fields: the tick count now, or the /F block's, or /A ticks ago.
 start_block:
         call    read_ticks
-        mov     [block], ax
-        mov     [block + 2], dl
+        mov     [block + kStartTicksLowOffset], ax
+        mov     [block + kStartTicksHighOffset], dl
         cmp     word [blockFile], 0
         je      .file_done
         call    load_block
@@ -557,9 +574,9 @@ start_block:
         jns     .aged
         add     edx, TICKS_PER_DAY ; it began before midnight
 .aged:
-        mov     [block], dx
+        mov     [block + kStartTicksLowOffset], dx
         shr     edx, 16
-        mov     [block + 2], dl
+        mov     [block + kStartTicksHighOffset], dl
 .done:
         ret
 
@@ -582,7 +599,7 @@ load_block:
         jc      .cannot
         mov     bx, ax
         mov     ah, 3Fh
-        mov     cx, BLOCK_BYTES
+        mov     cx, kDriverBlockBytes
         mov     dx, block
         int     21h
         jc      .cannot
@@ -635,7 +652,7 @@ read_layout:
 .read:
         mov     bx, ax
         mov     ah, 3Fh
-        mov     cx, LAYOUT_BYTES
+        mov     cx, kLayoutBytes
         mov     dx, layoutImage
         int     21h
         jc      .cannot_read
@@ -643,11 +660,11 @@ read_layout:
         mov     ah, 3Eh
         int     21h
         pop     ax
-        cmp     ax, LAYOUT_BYTES
+        cmp     ax, kLayoutBytes
         jb      .short
         mov     si, layoutImage
         mov     di, signature
-        mov     cx, SIGNATURE_BYTES
+        mov     cx, kSignatureBytes
         push    ds
         pop     es
         repe    cmpsb
@@ -678,19 +695,19 @@ build_key_table:
         xor     cx, cx
         test    al, al
         jz      .write
-        mov     si, layoutImage + FIRST_RECORD
-        mov     dx, RECORD_COUNT
+        mov     si, layoutImage + kFirstRecord
+        mov     dx, kRecordCount
 .record:
-        cmp     [si + KEY_CAP], al
+        cmp     [si + kKeyCap], al
         je      .found
-        add     si, RECORD_BYTES
+        add     si, kRecordBytes
         dec     dx
         jnz     .record
         jmp     .write
 .found:
         push    di
-        add     si, FIRST_CHARACTER
-        mov     cx, CAPS_FLAGS - FIRST_CHARACTER + 1
+        add     si, kNormalLower
+        mov     cx, kCapsFlags - kNormalLower + 1
         rep     movsb
         pop     di
         mov     cx, 1
@@ -906,6 +923,9 @@ scanCaps        db '1234567890-=', 0, 0
                 db "asdfghjkl;'`", 0
                 db '\zxcvbnm,./'
 signature       db 'ZUVKBD'
+%if $ - signature != kSignatureBytes
+%error the signature is no longer as long as layout/layout_file.h says
+%endif
 defaultName     db 'ZUV.KBD', 0
 programText     db 'ZUV: ', 0
 loadedText      db 'loaded with the layout ', 0
@@ -919,7 +939,7 @@ installOnlyText db 'already loaded: /N, /F and /A apply only when ZUV is install
 noLayoutText    db 'no layout: ZUV.KBD is neither in the current folder nor beside ZUV.COM', 0
 cannotOpenText  db 'cannot open the layout ', 0
 cannotReadText  db 'cannot read the layout ', 0
-shortText       db 'the layout is shorter than 479 bytes: ', 0
+shortText       db 'the layout is shorter than ', kLayoutBytesText, ' bytes: ', 0
 notLayoutText   db 'not a layout (no ZUVKBD signature): ', 0
 afterNameText   db '; nothing loaded', 0
 cannotReadBlockText db 'cannot read the block file', 0
@@ -943,5 +963,5 @@ blockFile       dw 0
 blockName       times NAME_BYTES db 0
 layoutName      times NAME_BYTES db 0
 programFolder   times NAME_BYTES db 0
-layoutImage     times LAYOUT_BYTES db 0
+layoutImage     times kLayoutBytes db 0
 keyTableCopy    times SCAN_COUNT * ENTRY_BYTES db 0

@@ -21,9 +21,13 @@
         cpu     386
         org     100h
 
+%include "contracts.inc"
+
 SCREEN_SEGMENT  equ 0B800h
-SCREEN_BYTES    equ 4000
-DUMP_BYTES      equ SCREEN_BYTES + 2
+DUMP_BYTES      equ kVisibleScreenBytes + 2
+%if kVisibleScreenBytes % 2
+%error the screen is copied in words
+%endif
 BIOS_DATA       equ 0040h
 CURSOR_PAGE0    equ 0050h
 DUMP_MARK       equ 0FFFFh
@@ -32,7 +36,8 @@ SLOT_COUNT      equ 4              ; dumps that can wait for DOS to return
 SLOT_BYTES      equ 2 + DUMP_BYTES ; dump number, then the dump
 STACK_BYTES     equ 256
 SCRIPT_LIMIT    equ 0F000h         ; the script ends below this offset
-ENTER_KEY       equ 1C0Dh          ; what a read inside DOS gets past the end
+ENTER_SCAN      equ 1Ch
+ENTER_KEY       equ (ENTER_SCAN << 8) | kKeyEnter ; what a read inside DOS gets past the end
 ZERO_FLAG       equ 0040h
 RESULT_FLAGS    equ 08D5h          ; OF SF ZF AF PF CF
 MAX_DUMP_NUMBER equ 999
@@ -192,7 +197,7 @@ take_dump:
         mov     si, SCREEN_SEGMENT
         mov     ds, si
         xor     si, si
-        mov     cx, SCREEN_BYTES / 2
+        mov     cx, kVisibleScreenBytes / 2
         cld
         rep     movsw
         mov     si, BIOS_DATA

@@ -9,7 +9,10 @@
         cpu     386
         org     100h
 
-ESC_KEY         equ 011Bh
+%include "contracts.inc"
+
+ESC_SCAN        equ 01h
+ESC_KEY         equ (ESC_SCAN << 8) | kKeyEsc  ; the BIOS word: scan code, character
 
         mov     si, 81h
 .blank:

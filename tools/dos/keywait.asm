@@ -4,12 +4,12 @@
         cpu     386
         org     100h
 
-ENTER_CHARACTER equ 0Dh
+%include "contracts.inc"
 
 wait_key:
         xor     ah, ah
         int     16h
-        cmp     al, ENTER_CHARACTER
+        cmp     al, kKeyEnter
         jne     wait_key
         mov     ax, 4C00h
         int     21h

@@ -1,0 +1,158 @@
+// Writes the contracts of the C++ headers as a nasm include file, so that the
+// DOS driver and the DOS test tools assemble with the very numbers the
+// programs are compiled with. Built and run on the build machine.
+//
+//   make_contracts_inc OUTPUT.inc
+//
+// The names are the headers' own. Exit code 1 when OUTPUT cannot be written
+// or a contract does not have the form the include file gives it.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "layout/layout_file.h"
+#include "platform/driver_block.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace zuv;
+
+enum Radix { kDecimal, kHex };
+
+struct Constant {
+    const char* name;
+    unsigned value;
+    Radix radix;
+};
+
+#define ZUV_CONSTANT(name, radix) {#name, name, radix}
+
+const Constant kLayoutFile[] = {
+    ZUV_CONSTANT(kLayoutBytes, kDecimal),
+    ZUV_CONSTANT(kSignatureBytes, kDecimal),
+    ZUV_CONSTANT(kFirstRecord, kDecimal),
+    ZUV_CONSTANT(kRecordBytes, kDecimal),
+    ZUV_CONSTANT(kRecordCount, kDecimal),
+    ZUV_CONSTANT(kLastRecord, kDecimal),
+    ZUV_CONSTANT(kKeyCap, kDecimal),
+    ZUV_CONSTANT(kReserved1, kDecimal),
+    ZUV_CONSTANT(kNormalLower, kDecimal),
+    ZUV_CONSTANT(kNormalUpper, kDecimal),
+    ZUV_CONSTANT(kRussianLower, kDecimal),
+    ZUV_CONSTANT(kRussianUpper, kDecimal),
+    ZUV_CONSTANT(kFrameLower, kDecimal),
+    ZUV_CONSTANT(kFrameUpper, kDecimal),
+    ZUV_CONSTANT(kCapsFlags, kDecimal),
+    ZUV_CONSTANT(kReserved9, kDecimal),
+    ZUV_CONSTANT(kCapsNormal, kHex),
+    ZUV_CONSTANT(kCapsRussian, kHex),
+};
+
+const Constant kDriverBlock[] = {
+    ZUV_CONSTANT(kDriverRequest, kHex),
+    ZUV_CONSTANT(kDriverAnswer, kHex),
+    ZUV_CONSTANT(kStartTicksLowOffset, kDecimal),
+    ZUV_CONSTANT(kStartTicksHighOffset, kDecimal),
+    ZUV_CONSTANT(kFirstScanCode, kDecimal),
+    ZUV_CONSTANT(kLastScanCode, kDecimal),
+    ZUV_CONSTANT(kScanCodes, kDecimal),
+    ZUV_CONSTANT(kDriverBlockBytes, kDecimal),
+    ZUV_CONSTANT(kCounterLimit, kDecimal),
+};
+
+const Constant kPlatform[] = {
+    ZUV_CONSTANT(kScreenColumns, kDecimal),
+    ZUV_CONSTANT(kScreenRows, kDecimal),
+    ZUV_CONSTANT(kRowBytes, kDecimal),
+    ZUV_CONSTANT(kVisibleScreenBytes, kDecimal),
+    ZUV_CONSTANT(kKeyBackspace, kHex),
+    ZUV_CONSTANT(kKeyEnter, kHex),
+    ZUV_CONSTANT(kKeyEsc, kHex),
+    ZUV_CONSTANT(kFirstScanOnlyKey, kHex),
+    ZUV_CONSTANT(kKeyCtrlAt, kHex),
+    ZUV_CONSTANT(kKeyShiftTab, kHex),
+    ZUV_CONSTANT(kKeyF1, kHex),
+    ZUV_CONSTANT(kKeyF10, kHex),
+    ZUV_CONSTANT(kKeyHome, kHex),
+    ZUV_CONSTANT(kKeyUp, kHex),
+    ZUV_CONSTANT(kKeyPgUp, kHex),
+    ZUV_CONSTANT(kKeyLeft, kHex),
+    ZUV_CONSTANT(kKeyRight, kHex),
+    ZUV_CONSTANT(kKeyEnd, kHex),
+    ZUV_CONSTANT(kKeyDown, kHex),
+    ZUV_CONSTANT(kKeyPgDn, kHex),
+    ZUV_CONSTANT(kKeyIns, kHex),
+    ZUV_CONSTANT(kKeyDel, kHex),
+    ZUV_CONSTANT(kKeyF11, kHex),
+    ZUV_CONSTANT(kKeyF12, kHex),
+};
+
+#undef ZUV_CONSTANT
+
+template <unsigned N>
+void WriteGroup(std::FILE* out, const char* header, const Constant (&group)[N])
+{
+    std::fprintf(out, "\n; %s\n", header);
+    for (const Constant& c : group) {
+        if (c.radix == kHex)
+            std::fprintf(out, "%-22s equ 0x%02X\n", c.name, c.value);
+        else
+            std::fprintf(out, "%-22s equ %u\n", c.name, c.value);
+    }
+}
+
+// nasm has no functions: KeyCountOffset becomes a macro of its two terms,
+// which holds only when the offset is that straight line of the scan code.
+bool KeyCountOffsetIsLine(unsigned* step, unsigned* base)
+{
+    *base = KeyCountOffset(0);
+    *step = KeyCountOffset(1) - *base;
+    for (unsigned scan = kFirstScanCode; scan <= kLastScanCode; ++scan)
+        if (KeyCountOffset(scan) != *base + *step * scan) return false;
+    return true;
+}
+
+void WriteContracts(std::FILE* out, unsigned step, unsigned base)
+{
+    std::fprintf(out,
+                 "; Made by tools/asm-contracts from layout/layout_file.h,\n"
+                 "; platform/driver_block.h and platform/platform.h: change those.\n"
+                 "%%ifndef ZUV_CONTRACTS_INC\n"
+                 "%%define ZUV_CONTRACTS_INC\n");
+    WriteGroup(out, "layout/layout_file.h", kLayoutFile);
+    // The size as text, for the messages that name it.
+    std::fprintf(out, "%%define kLayoutBytesText '%u'\n", static_cast<unsigned>(kLayoutBytes));
+    WriteGroup(out, "platform/driver_block.h", kDriverBlock);
+    std::fprintf(out, "%%define KeyCountOffset(scan) (%u * (scan) + %u)\n", step, base);
+    WriteGroup(out, "platform/platform.h", kPlatform);
+    std::fprintf(out, "\n%%endif\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.inc\n", argv[0]);
+        return 1;
+    }
+    unsigned step, base;
+    if (!KeyCountOffsetIsLine(&step, &base)) {
+        std::fprintf(stderr, "%s: KeyCountOffset is no straight line of the scan code\n", argv[0]);
+        return 1;
+    }
+    const char* name = argv[1];
+    std::FILE* out = std::fopen(name, "w");
+    if (!out) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], name, std::strerror(errno));
+        return 1;
+    }
+    WriteContracts(out, step, base);
+    if (std::ferror(out) | (std::fclose(out) != 0)) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], name, std::strerror(errno));
+        std::remove(name);
+        return 1;
+    }
+    return 0;
+}
