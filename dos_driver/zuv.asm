@@ -922,7 +922,7 @@ scanCaps        db '1234567890-=', 0, 0
                 db 'qwertyuiop[]', 0, 0
                 db "asdfghjkl;'`", 0
                 db '\zxcvbnm,./'
-signature       db 'ZUVKBD'
+signature       db kLayoutSignature
 %if $ - signature != kSignatureBytes
 %error the signature is no longer as long as layout/layout_file.h says
 %endif

@@ -9,7 +9,6 @@ namespace zuv {
 
 namespace {
 
-const char kSignature[] = "ZUVKBD";
 const uint8_t kSwitchBits = kCapsNormal | kCapsRussian;
 const uint8_t kHeaderReservedBytes = kFirstRecord - kSignatureBytes;
 
@@ -245,7 +244,7 @@ std::string LayoutText(const uint8_t* image, const std::string& sourceName)
 bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
 {
     Reading reading = {image, 0, {}, 0};
-    for (uint8_t i = 0; i < kSignatureBytes; ++i) image[i] = static_cast<uint8_t>(kSignature[i]);
+    for (uint8_t i = 0; i < kSignatureBytes; ++i) image[i] = static_cast<uint8_t>(kLayoutSignature[i]);
     int line = 0;
     size_t start = 0;
     while (start < table.size()) {

@@ -8,12 +8,11 @@ namespace zuv {
 uint8_t LayoutImage[kLayoutBytes];
 
 namespace {
-const char kSignature[] = "ZUVKBD";
 
 bool HasSignature()
 {
     for (uint8_t i = 0; i < kSignatureBytes; ++i)
-        if (LayoutImage[i] != static_cast<uint8_t>(kSignature[i])) return false;
+        if (LayoutImage[i] != static_cast<uint8_t>(kLayoutSignature[i])) return false;
     return true;
 }
 }  // namespace

@@ -17,6 +17,10 @@ enum : uint16_t {
     kLastRecord = kFirstRecord + (kRecordCount - 1) * kRecordBytes,
 };
 
+// The first six bytes of every layout file, letter case included.
+constexpr char kLayoutSignature[] = "ZUVKBD";
+static_assert(sizeof kLayoutSignature - 1 == kSignatureBytes, "the signature fills its field");
+
 // Byte k of a KeyRecord.
 enum : uint8_t {
     kKeyCap = 0,

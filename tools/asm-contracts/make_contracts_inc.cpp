@@ -123,6 +123,7 @@ void WriteContracts(std::FILE* out, unsigned step, unsigned base)
     WriteGroup(out, "layout/layout_file.h", kLayoutFile);
     // The size as text, for the messages that name it.
     std::fprintf(out, "%%define kLayoutBytesText '%u'\n", static_cast<unsigned>(kLayoutBytes));
+    std::fprintf(out, "%%define kLayoutSignature '%s'\n", kLayoutSignature);
     WriteGroup(out, "platform/driver_block.h", kDriverBlock);
     std::fprintf(out, "%%define KeyCountOffset(scan) (%u * (scan) + %u)\n", step, base);
     WriteGroup(out, "platform/platform.h", kPlatform);
