@@ -6,9 +6,10 @@ namespace {
 
 const uint16_t kTextSegment = 0xB800;
 
+// Loaded from memory: shorter than through a register, and it is done often.
 inline void SelectTextSegment()
 {
-    asm volatile("movw %w0, %%fs" : : "r"(kTextSegment));
+    asm volatile("movw %0, %%fs" : : "m"(kTextSegment));
 }
 
 inline void PokeText(uint16_t offset, uint8_t value)
