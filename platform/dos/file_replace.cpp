@@ -116,9 +116,7 @@ uint16_t Rename(const char* from, const char* to)
 
 }  // namespace
 
-// Kept out of its caller: inlined, its locals and the caller's share one
-// large frame, where every access takes a longer address.
-__attribute__((noinline)) uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
+uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
 {
     if (!RoomFor(target, count)) return kFileIncomplete;
     uint16_t folder = FolderLength(target);
