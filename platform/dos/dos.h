@@ -7,8 +7,19 @@
 
 // INT 21h with the given registers. Returns true when DOS set the carry flag;
 // then ax holds the DOS error code, otherwise the function's result. Every
-// register DOS may hand back is declared changed.
-inline bool DosCall(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t di = 0)
+// register DOS may hand back is declared changed. DI is not set: only the
+// second form's services read it.
+inline bool DosCall(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0)
+{
+    bool failed;
+    asm volatile("int $0x21"
+                 : "=@ccc"(failed), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+                 :
+                 : "esi", "edi", "cc", "memory");
+    return failed;
+}
+
+inline bool DosCall(uint16_t& ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16_t di)
 {
     bool failed;
     asm volatile("int $0x21"
