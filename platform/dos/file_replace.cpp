@@ -63,7 +63,7 @@ uint16_t CreateScratch(const char* target, uint16_t folder, char* scratch, FileH
         for (uint16_t d = kScratchDigits; d-- > 0; value = static_cast<uint16_t>(value >> 4))
             name[kFirstDigit + d] = "0123456789ABCDEF"[value & 0x0F];
         uint16_t ax = kCreateNew;
-        if (!DosCall(ax, 0, kNormalAttributes, NearAddress(scratch))) {
+        if (!DosCall(ax, 0, kNormalAttributes, scratch)) {
             *handle = static_cast<FileHandle>(ax);
             return 0;
         }
@@ -111,7 +111,7 @@ uint16_t HoldsExactly(const char* name, const uint8_t* bytes, uint16_t count)
 uint16_t Rename(const char* from, const char* to)
 {
     uint16_t ax = kRename;
-    return DosCall(ax, 0, 0, NearAddress(from), NearAddress(to)) ? ax : 0;
+    return DosCall(ax, 0, 0, from, to) ? ax : 0;
 }
 
 }  // namespace
