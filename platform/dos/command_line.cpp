@@ -37,9 +37,10 @@ void CommandLineStart()
     uint8_t length = psp[0];
     if (length > kTailCapacity) length = kTailCapacity;
     tailLength = 0;
-    while (tailLength < length && psp[1 + tailLength] != kTailEnd) {
-        tail[tailLength] = psp[1 + tailLength];
-        ++tailLength;
+    while (tailLength < length) {
+        uint8_t ch = psp[1 + tailLength];
+        if (ch == kTailEnd) break;
+        tail[tailLength++] = ch;
     }
 }
 

@@ -7,10 +7,26 @@
 
 // INT 21h with the given registers. Returns true when DOS set the carry flag;
 // then ax holds the DOS error code, otherwise the function's result. Every
-// register DOS may hand back is declared changed.
-inline bool DosCall(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t di = 0)
+// register DOS may hand back is declared changed. address, a near data
+// address, goes to DX (DS:DX) as the whole 32-bit register: cut to 16 bits
+// first it costs code at every call. DI is set only by the second form, for
+// the services that read ES:DI (a second address).
+inline bool DosCall(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, const void* address = nullptr)
 {
     bool failed;
+    uintptr_t dx = reinterpret_cast<uintptr_t>(address);
+    asm volatile("int $0x21"
+                 : "=@ccc"(failed), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+                 :
+                 : "esi", "edi", "cc", "memory");
+    return failed;
+}
+
+inline bool DosCall(uint16_t& ax, uint16_t bx, uint16_t cx, const void* address, const void* second)
+{
+    bool failed;
+    uintptr_t dx = reinterpret_cast<uintptr_t>(address);
+    uintptr_t di = reinterpret_cast<uintptr_t>(second);
     asm volatile("int $0x21"
                  : "=@ccc"(failed), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+D"(di)
                  :

@@ -49,12 +49,13 @@ bool RoomFor(const char* target, uint16_t count)
     return bx >= (count + clusterBytes - 1) / clusterBytes;
 }
 
-uint16_t CreateScratch(const char* target, char* scratch, FileHandle* handle)
+// Copies target's folder part (folder bytes) and a scratch name into scratch
+// and creates that file.
+uint16_t CreateScratch(const char* target, uint16_t folder, char* scratch, FileHandle* handle)
 {
-    uint16_t folder = FolderLength(target);
-    for (uint16_t i = 0; i < folder; ++i) scratch[i] = target[i];
+    __builtin_memcpy(scratch, target, folder);
     char* name = scratch + folder;
-    for (uint16_t i = 0; i < sizeof kScratchPattern; ++i) name[i] = kScratchPattern[i];
+    __builtin_memcpy(name, kScratchPattern, sizeof kScratchPattern);
     const uint16_t kFirstDigit = sizeof kScratchPattern - 1 - 4 - kScratchDigits;  // before ".$$$"
     uint16_t error = kAccessDenied;
     for (uint16_t n = 0; n < kScratchTries; ++n) {
@@ -62,7 +63,7 @@ uint16_t CreateScratch(const char* target, char* scratch, FileHandle* handle)
         for (uint16_t d = kScratchDigits; d-- > 0; value = static_cast<uint16_t>(value >> 4))
             name[kFirstDigit + d] = "0123456789ABCDEF"[value & 0x0F];
         uint16_t ax = kCreateNew;
-        if (!DosCall(ax, 0, kNormalAttributes, NearAddress(scratch))) {
+        if (!DosCall(ax, 0, kNormalAttributes, scratch)) {
             *handle = static_cast<FileHandle>(ax);
             return 0;
         }
@@ -73,6 +74,16 @@ uint16_t CreateScratch(const char* target, char* scratch, FileHandle* handle)
     return error;
 }
 
+// Writes all count bytes and closes the file.
+uint16_t WriteAndClose(FileHandle file, const void* bytes, uint16_t count)
+{
+    uint16_t done;
+    uint16_t error = FileWrite(file, bytes, count, &done);
+    if (error == 0 && done != count) error = kFileIncomplete;
+    uint16_t closed = FileClose(file);
+    return error != 0 ? error : closed;
+}
+
 // 0 when the file holds exactly these bytes, kFileIncomplete when it holds
 // others, or DOS's error code.
 uint16_t HoldsExactly(const char* name, const uint8_t* bytes, uint16_t count)
@@ -81,38 +92,26 @@ uint16_t HoldsExactly(const char* name, const uint8_t* bytes, uint16_t count)
     uint16_t error = FileOpenRead(name, &file);
     if (error != 0) return error;
     uint8_t chunk[kCompareChunk];
-    uint32_t at = 0;
-    for (;;) {
-        uint16_t done;
+    uint16_t at = 0;
+    uint16_t done;
+    // Read to the end of the file: the last read must find nothing more.
+    do {
         error = FileRead(file, chunk, sizeof chunk, &done);
-        if (error != 0 || done == 0) break;
-        if (at + done > count) {
-            error = kFileIncomplete;
-            break;
-        }
-        for (uint16_t i = 0; i < done; ++i)
-            if (chunk[i] != bytes[at + i]) error = kFileIncomplete;
         if (error != 0) break;
-        at += done;
-    }
+        if (done > count - at) error = kFileIncomplete;
+        for (uint16_t i = 0; i < done && error == 0; ++i)
+            if (chunk[i] != bytes[at + i]) error = kFileIncomplete;
+        at = static_cast<uint16_t>(at + done);
+    } while (error == 0 && done != 0);
     if (error == 0 && at != count) error = kFileIncomplete;
     uint16_t closed = FileClose(file);
     return error != 0 ? error : closed;
 }
 
-uint16_t PutInPlace(const char* scratch, const char* target)
+uint16_t Rename(const char* from, const char* to)
 {
-    uint16_t error = FileErase(target);
-    bool targetErased = error == 0;
-    if (error != 0 && error != kFileNotFound) {
-        FileErase(scratch);
-        return error;
-    }
     uint16_t ax = kRename;
-    if (!DosCall(ax, 0, 0, NearAddress(scratch), NearAddress(target))) return 0;
-    // With the target gone the scratch file is the only copy left: keep it.
-    if (!targetErased) FileErase(scratch);
-    return ax;
+    return DosCall(ax, 0, 0, from, to) ? ax : 0;
 }
 
 }  // namespace
@@ -120,20 +119,21 @@ uint16_t PutInPlace(const char* scratch, const char* target)
 uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
 {
     if (!RoomFor(target, count)) return kFileIncomplete;
+    uint16_t folder = FolderLength(target);
+    if (folder > kLongestTarget) return kPathNotFound;
     char scratch[kLongestTarget + sizeof kScratchPattern];
-    if (FolderLength(target) > kLongestTarget) return kPathNotFound;
-    FileHandle file = 0;
-    uint16_t error = CreateScratch(target, scratch, &file);
+    FileHandle file;
+    uint16_t error = CreateScratch(target, folder, scratch, &file);
     if (error != 0) return error;
-    uint16_t done;
-    error = FileWrite(file, bytes, count, &done);
-    if (error == 0 && done != count) error = kFileIncomplete;
-    uint16_t closed = FileClose(file);
-    if (error == 0) error = closed;
+    error = WriteAndClose(file, bytes, count);
     if (error == 0) error = HoldsExactly(scratch, static_cast<const uint8_t*>(bytes), count);
-    if (error != 0) {
-        FileErase(scratch);
-        return error;
+    bool targetErased = false;
+    if (error == 0) {
+        error = FileErase(target);
+        targetErased = error == 0;
+        if (targetErased || error == kFileNotFound) error = Rename(scratch, target);
     }
-    return PutInPlace(scratch, target);
+    // With the target gone the scratch file is the only copy left: keep it.
+    if (error != 0 && !targetErased) FileErase(scratch);
+    return error;
 }

@@ -17,7 +17,7 @@ const uint16_t kNormalAttributes = 0;
 uint16_t Open(uint16_t function, const char* name, uint16_t attributes, FileHandle* handle)
 {
     uint16_t ax = function;
-    if (DosCall(ax, 0, attributes, NearAddress(name))) return ax;
+    if (DosCall(ax, 0, attributes, name)) return ax;
     *handle = static_cast<FileHandle>(ax);
     return 0;
 }
@@ -26,7 +26,7 @@ uint16_t Transfer(uint16_t function, FileHandle handle, const void* bytes, uint1
 {
     uint16_t ax = function;
     *done = 0;
-    if (DosCall(ax, static_cast<uint16_t>(handle), count, NearAddress(bytes))) return ax;
+    if (DosCall(ax, static_cast<uint16_t>(handle), count, bytes)) return ax;
     *done = ax;
     return 0;
 }
@@ -64,7 +64,7 @@ uint16_t FileClose(FileHandle handle)
 uint16_t FileErase(const char* name)
 {
     uint16_t ax = kErase;
-    return DosCall(ax, 0, 0, NearAddress(name)) ? ax : 0;
+    return DosCall(ax, 0, 0, name) ? ax : 0;
 }
 
 // Nothing ends the program from outside while it runs.

@@ -16,11 +16,18 @@ option(ZUV_DOS_USAGE_REPORT "DOS programs write ZUVUSAGE.TXT (heap and stack use
 #   -flto: the whole program is optimised at the link, across the libraries;
 #     -malign-data=abi pads data only as the ABI needs, not for speed. Both
 #     only to make the .COM files smaller.
+#   -fno-thread-jumps -fno-tree-dominator-opts: jump threading copies code to
+#     skip a repeated test; the copies cost more room than the tests.
+#   -fno-tree-loop-im -fno-move-loop-invariants: values hoisted out of loops
+#     hold registers, of which the 386 has few; the spills cost more.
+#     -fno-tree-loop-ivcanon likewise: a loop's added counter takes one more.
 set(ZUV_DOS_CODE_OPTIONS
     -m16 -march=i386 -Oz -fno-pie -fomit-frame-pointer
     -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
     --param=min-pagesize=0 -mpreferred-stack-boundary=2
-    -ffunction-sections -fdata-sections -flto -malign-data=abi)
+    -ffunction-sections -fdata-sections -flto -malign-data=abi
+    -fno-thread-jumps -fno-tree-dominator-opts -fno-tree-loop-im -fno-move-loop-invariants
+    -fno-tree-loop-ivcanon)
 add_compile_options(${ZUV_DOS_CODE_OPTIONS})
 
 set(ZUV_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})

@@ -6,9 +6,10 @@ namespace {
 
 const uint16_t kTextSegment = 0xB800;
 
+// Loaded from memory: shorter than through a register, and it is done often.
 inline void SelectTextSegment()
 {
-    asm volatile("movw %w0, %%fs" : : "r"(kTextSegment));
+    asm volatile("movw %0, %%fs" : : "m"(kTextSegment));
 }
 
 inline void PokeText(uint16_t offset, uint8_t value)
@@ -37,14 +38,21 @@ uint8_t VideoPeek(uint16_t offset)
     return PeekText(offset);
 }
 
+// A string move each: ES is pointed at text memory only inside the asm and
+// put back before any compiled code runs.
 void VideoPut(uint16_t offset, const uint8_t* bytes, uint16_t count)
 {
-    SelectTextSegment();
-    for (uint16_t i = 0; i < count; ++i) PokeText(static_cast<uint16_t>(offset + i), bytes[i]);
+    asm volatile("pushw %%es\n\t"
+                 "movw %3, %%es\n\t"
+                 "rep movsb\n\t"
+                 "popw %%es"
+                 : "+D"(offset), "+S"(bytes), "+c"(count)
+                 : "m"(kTextSegment)
+                 : "memory");
 }
 
 void VideoGet(uint16_t offset, uint8_t* bytes, uint16_t count)
 {
     SelectTextSegment();
-    for (uint16_t i = 0; i < count; ++i) bytes[i] = PeekText(static_cast<uint16_t>(offset + i));
+    asm volatile("rep movsb %%fs:(%%si), %%es:(%%di)" : "+S"(offset), "+D"(bytes), "+c"(count) : : "memory");
 }
