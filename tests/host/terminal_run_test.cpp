@@ -22,6 +22,7 @@
 #include "platform/host/glyphs.h"
 #include "screen/screen.h"
 #include "tests/host/tmux_session.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"

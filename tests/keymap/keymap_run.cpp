@@ -49,43 +49,9 @@ CommandResult RunKeymap(const std::string& folder, const std::vector<std::string
     return RunCommand(folder, all);
 }
 
-std::string MakeTempFolder()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base ? base : "/tmp") + "/zuv-keymap-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data()) == nullptr) abort();
-    return std::string(name.data());
-}
-
 void RemoveFolder(const std::string& folder)
 {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
 
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ShippedLayout() { return ReadFileBytes(std::string(ZUV_SOURCE_DIR) + "/layouts/ZUV.KBD"); }
-
-std::string SampleLayout()
-{
-    const char kCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
-    std::string image = "ZUVKBD\xA1\xB2\xC3";
-    for (size_t k = 0; k < 47; ++k) {
-        image.push_back(kCaps[k]);
-        for (int b = 1; b < 10; ++b) image.push_back(static_cast<char>(0x20 + 2 * k + b * 3));
-    }
-    return image;
-}

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/layouts.h"
+
 struct CommandResult {
     int exitCode;  // -1 when it did not end with an exit code
     std::string output;
@@ -18,17 +21,7 @@ CommandResult RunCommand(const std::string& folder, const std::vector<std::strin
 // build/host/zuvkeymap with these words.
 CommandResult RunKeymap(const std::string& folder, const std::vector<std::string>& words);
 
-// A new empty folder under the temporary directory.
-std::string MakeTempFolder();
 // Takes the folder away with all it holds.
 void RemoveFolder(const std::string& folder);
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-
-// The layout shipped with the programs.
-std::string ShippedLayout();
-// A layout whose records are in keyboard order and whose bytes all differ
-// from record to record; header bytes A1 B2 C3.
-std::string SampleLayout();
 
 #endif

@@ -17,6 +17,7 @@
 
 #include "layout/layout_file.h"
 #include "platform/headless/headless.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
 #include "tests/support/run_error_line.h"

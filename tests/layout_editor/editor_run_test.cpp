@@ -13,6 +13,7 @@
 #include "platform/posix/posix.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
 #include "tests/support/run_error_line.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host/ticks.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "linux_driver/block_image.h"
 #include "linux_driver/event_loop.h"

@@ -15,6 +15,7 @@
 #include "runtime/text_file.h"
 #include "screen/viewer.h"
 #include "screen/windows.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"

@@ -11,6 +11,7 @@
 #include "statistics/report.h"
 #include "tests/statistics/expected_report.h"
 #include "tests/statistics/stats_block.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/screen_text.h"
 

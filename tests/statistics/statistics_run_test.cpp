@@ -20,6 +20,7 @@
 #include "statistics/statistics_run.h"
 #include "tests/statistics/expected_report.h"
 #include "tests/statistics/stats_block.h"
+#include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/run_error_line.h"
 #include "tests/support/screen_text.h"

@@ -6,29 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/headless/headless.h"
 
 namespace {
 
 int resultPipe = -1;
-
-// The folders this test process made, taken away when it ends. Children
-// forked for whole runs end too, and must leave them alone.
-std::vector<std::string>* madeFolders;
-pid_t folderOwner;
-
-void RemoveMadeFolders()
-{
-    if (getpid() != folderOwner) return;
-    for (const std::string& folder : *madeFolders) {
-        std::error_code ignored;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(folder, ignored);
-    }
-}
 
 void WriteAll(int fd, const void* data, size_t size)
 {
@@ -154,20 +137,4 @@ ProgramResult RunProgram(const std::string& program, const std::string& folder,
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     return result;
-}
-
-std::string MakeTempFolder()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base ? base : "/tmp") + "/zuv-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (mkdtemp(name.data()) == nullptr) abort();
-    if (madeFolders == nullptr) {
-        madeFolders = new std::vector<std::string>;
-        folderOwner = getpid();
-        atexit(RemoveMadeFolders);
-    }
-    madeFolders->push_back(name.data());
-    return std::string(name.data());
 }

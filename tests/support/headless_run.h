@@ -28,8 +28,5 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::string& folder,
                          const std::vector<std::string>& options, const std::vector<std::string>& words);
 
-// A new empty folder under the test's temporary directory, taken away with
-// everything in it when the test process ends.
-std::string MakeTempFolder();
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tests/support/screen_text.h"
+#include "tests/support/files.h"
 
 const char kKeyCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
 

@@ -1,7 +1,5 @@
 #include "screen_text.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -42,15 +40,3 @@ std::string DumpRow(const std::string& dump, uint8_t row)
 }
 
 std::vector<uint16_t> Keys(std::initializer_list<uint16_t> codes) { return std::vector<uint16_t>(codes); }
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}

@@ -22,8 +22,5 @@ std::string DumpRow(const std::string& dump, uint8_t row);
 // keeps scan code 0 here; arrows and the like keep their character 0).
 std::vector<uint16_t> Keys(std::initializer_list<uint16_t> codes);
 
-// Bytes of a file, and writing one.
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 #endif

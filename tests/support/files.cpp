@@ -1,0 +1,57 @@
+#include "files.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// The folders this test process made, taken away when it ends. Children
+// forked for whole runs end too, and must leave them alone.
+std::vector<std::string>* madeFolders;
+pid_t folderOwner;
+
+void RemoveMadeFolders()
+{
+    if (getpid() != folderOwner) return;
+    for (const std::string& folder : *madeFolders) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string MakeTempFolder()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/zuv-test-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (mkdtemp(name.data()) == nullptr) abort();
+    if (madeFolders == nullptr) {
+        madeFolders = new std::vector<std::string>;
+        folderOwner = getpid();
+        atexit(RemoveMadeFolders);
+    }
+    madeFolders->push_back(name.data());
+    return std::string(name.data());
+}

@@ -1,0 +1,15 @@
+// Files and folders for the tests, in any code page.
+#ifndef ZUV_TESTS_SUPPORT_FILES_H
+#define ZUV_TESTS_SUPPORT_FILES_H
+
+#include <string>
+
+// Bytes of a file, and writing one.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A new empty folder under the test's temporary directory, taken away with
+// everything in it when the test process ends.
+std::string MakeTempFolder();
+
+#endif
