@@ -6,25 +6,15 @@
         cpu     386
         org     100h
 
+%include "file_word.inc"
+
 SEQUENCER       equ 3C4h
 GRAPHICS        equ 3CEh
 GLYPHS          equ 256
 GLYPH_BYTES     equ 16
 GLYPH_SLOT      equ 32
 
-        mov     si, 81h
-.blank:
-        lodsb
-        cmp     al, ' '
-        je      .blank
-        cmp     al, 0Dh
-        je      usage
-        lea     dx, [si - 1]
-.name:
-        lodsb
-        cmp     al, ' '
-        ja      .name
-        mov     byte [si - 1], 0
+        FILE_WORD_OR_USAGE
         mov     [nameAt], dx
 
         cli

@@ -10,23 +10,12 @@
         org     100h
 
 %include "contracts.inc"
+%include "file_word.inc"
 
 ESC_SCAN        equ 01h
 ESC_KEY         equ (ESC_SCAN << 8) | kKeyEsc  ; the BIOS word: scan code, character
 
-        mov     si, 81h
-.blank:
-        lodsb
-        cmp     al, ' '
-        je      .blank
-        cmp     al, 0Dh
-        je      usage
-        lea     dx, [si - 1]
-.name:
-        lodsb
-        cmp     al, ' '
-        ja      .name
-        mov     byte [si - 1], 0
+        FILE_WORD_OR_USAGE
         mov     ah, 3Ch
         xor     cx, cx
         int     21h
