@@ -106,6 +106,7 @@ EGA_INFO        equ 1200h
 EGA_INFO_QUERY  equ 10h
 
 FAILURE_EXIT    equ 1
+PSP_HANDLES     equ 20             ; the handle table in the PSP
 NAME_BYTES      equ 128
 
         jmp     install
@@ -415,6 +416,14 @@ install:
         call    write_z
         mov     dx, newLine
         call    write_z
+        ; DOS closes no handle of a resident program, not even at /U: a
+        ; redirected output would stay open and unwritten.
+        mov     bx, PSP_HANDLES - 1
+.close:
+        mov     ah, 3Eh
+        int     21h
+        dec     bx
+        jns     .close
         mov     es, [2Ch]          ; the environment is not needed
         mov     ah, 49h
         int     21h

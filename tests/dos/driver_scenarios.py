@@ -365,10 +365,13 @@ SAME_FREE_MEMORY = [("after the reload", "with the font"), ("after ZUV /U", "bef
 
 def life_cycle(builds, keep):
     """Usage, bad layouts, install, reload, unload, the free memory DOS
-    reports at each step, and the resident sizes."""
+    reports at each step, and the resident sizes. Each output is read back
+    at once too: a redirected file that the resident part still holds open
+    stays unwritten and takes a DOS file entry for good."""
     batch = ["C:"]
     for number, (command, _, _) in enumerate(LIFE_COMMANDS, 1):
         batch += output_line(command, number)
+        batch.append(f"TYPE E:\\OUT{number}.TXT > E:\\SEEN{number}.TXT")
     run = run_dos("life-cycle", builds, batch,
                   io_files={"SHORT.KBD": SHORT_LAYOUT, "BAD.KBD": BAD_SIGNATURE, "OTHER.KBD": DEFAULT_LAYOUT},
                   programs=("ZUVSTAT",), keep=keep)
@@ -376,6 +379,9 @@ def life_cycle(builds, keep):
     free = {}
     for number, (command, code, said) in enumerate(LIFE_COMMANDS, 1):
         got_code, got_said = run.result(number)
+        seen = run.io.get(f"SEEN{number}.TXT")
+        if seen != got_said:
+            problems.append(f"{command} ({number}): output read back at once {seen!r}, at the end {got_said!r}")
         if command == MEMFREE:
             try:
                 free[said] = int(got_said.strip())
