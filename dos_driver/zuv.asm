@@ -612,6 +612,8 @@ load_block:
         mov     dx, block
         int     21h
         jc      .cannot
+        cmp     ax, kDriverBlockBytes
+        jb      .cannot            ; short: the exit closes the file
         mov     ah, 3Eh
         int     21h
         ret

@@ -317,6 +317,8 @@ def check_report(e, lines):
 
 
 SHORT_LAYOUT = DEFAULT_LAYOUT[:478]
+# A statistics block one byte short of the 180 that ZUVSTAT reads.
+SHORT_BLOCK = bytes(179)
 BAD_SIGNATURE = b"zuvkbd" + DEFAULT_LAYOUT[6:]
 NOT_LOADED = b"ZUV: not loaded, nothing to unload\r\n"
 USAGE = (b"ZUV, the keyboard driver for Russian letters and frame drawing\r\n"
@@ -340,6 +342,7 @@ LIFE_COMMANDS = [
     ("D:\\ZUV.COM E:\\BAD.KBD", 1,
      b"ZUV: not a layout (no ZUVKBD signature): E:\\BAD.KBD; nothing loaded\r\n"),
     ("D:\\ZUV.COM /F:E:\\NONE.BIN", 1, b"ZUV: cannot read the block file\r\n"),
+    ("D:\\ZUV.COM /F:E:\\SHORT.BIN", 1, b"ZUV: cannot read the block file\r\n"),
     ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
     (MEMFREE, 0, "before"),
     ("D:\\ZUV.COM", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
@@ -373,7 +376,8 @@ def life_cycle(builds, keep):
         batch += output_line(command, number)
         batch.append(f"TYPE E:\\OUT{number}.TXT > E:\\SEEN{number}.TXT")
     run = run_dos("life-cycle", builds, batch,
-                  io_files={"SHORT.KBD": SHORT_LAYOUT, "BAD.KBD": BAD_SIGNATURE, "OTHER.KBD": DEFAULT_LAYOUT},
+                  io_files={"SHORT.KBD": SHORT_LAYOUT, "BAD.KBD": BAD_SIGNATURE, "OTHER.KBD": DEFAULT_LAYOUT,
+                            "SHORT.BIN": SHORT_BLOCK},
                   programs=("ZUVSTAT",), keep=keep)
     problems = [run.problem] if run.problem else []
     free = {}
