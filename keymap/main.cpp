@@ -19,6 +19,10 @@ using namespace zuv;
 
 const char kDefaultLayout[] = "ZUV.KBD";
 
+// Far more than any table of 47 keys with comments; a device such as
+// /dev/zero must not fill the memory.
+const size_t kMaxTableBytes = 1 << 20;
+
 const char kUsage[] =
     "usage: zuvkeymap xkb [FILE.KBD]        XKB symbols file on standard output\n"
     "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
@@ -32,14 +36,18 @@ void Output(const std::string& text)
     if (fflush(stdout) != 0 || ferror(stdout)) Fail(kExitIoFailed, std::string("standard output: ") + strerror(errno));
 }
 
-std::string ReadTableOrFail(const std::string& path)
+std::string ReadTableOrFail(const std::string& path, const std::string& outPath)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) Fail(kExitCannotOpen, path + ": cannot open: " + strerror(errno));
     std::string text;
     char buffer[4096];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+        if (text.size() > kMaxTableBytes)
+            Fail(kExitBadTable, path + ": larger than 1 MiB, not a table; " + outPath + " not written");
+    }
     if (ferror(file)) Fail(kExitIoFailed, path + ": cannot read: " + strerror(errno));
     fclose(file);
     return text;
@@ -47,7 +55,7 @@ std::string ReadTableOrFail(const std::string& path)
 
 int Import(const std::string& tablePath, const std::string& outPath)
 {
-    std::string table = ReadTableOrFail(tablePath);
+    std::string table = ReadTableOrFail(tablePath, outPath);
     uint8_t image[kLayoutBytes];
     TableFault fault;
     if (!LayoutFromText(table, image, &fault)) {

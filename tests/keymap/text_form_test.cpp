@@ -207,6 +207,10 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
         {"line of another kind", replaced("key 'w' 77", "kex 'w' 77"),
          "t.txt:22: a line of neither header nor key: \"kex\""},
         {"empty table", "", "t.txt:1: no header line"},
+        {"NUL byte", replaced("header 00 00 00\n", std::string("header 00 00 00\0\n", 17)),
+         "t.txt:7: control byte 00 in the line (not a text table)"},
+        {"escape sequence", replaced("key 'w' 77", "kex\x1B]0;x\x07 'w' 77"),
+         "t.txt:22: control byte 1B in the line (not a text table)"},
     };
     const std::string kept = "the old file, which must stay";
     for (const Case& c : cases) {
@@ -219,6 +223,23 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(ReadFileBytes(Path("out.kbd")), kept);
     }
+}
+
+// A table read from a pipe is taken; an endless device is refused, not read
+// until the memory runs out.
+TEST_F(KeymapText, TablesThatAreNoPlainFiles)
+{
+    WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
+    WriteFileBytes(Path("t.txt"), RunKeymap(folder, {"text"}).output);
+    CommandResult piped = RunCommand(
+        folder, {"sh", "-c", "cat t.txt | " + std::string(ZUV_BUILD_DIR) + "/zuvkeymap import /dev/stdin out.kbd"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.errors;
+    EXPECT_EQ(ReadFileBytes(Path("out.kbd")), ShippedLayout());
+    CommandResult endless = RunKeymap(folder, {"import", "/dev/zero", "zero.kbd"});
+    EXPECT_EQ(endless.exitCode, 5);
+    EXPECT_EQ(endless.errors, "zuvkeymap: /dev/zero: larger than 1 MiB, not a table; zero.kbd not written\n");
+    struct stat status;
+    EXPECT_NE(stat(Path("zero.kbd").c_str(), &status), 0);
 }
 
 TEST_F(KeymapText, ImportThatCannotWriteLeavesNothing)
