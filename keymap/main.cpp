@@ -53,6 +53,16 @@ std::string ReadTableOrFail(const std::string& path, const std::string& outPath)
     return text;
 }
 
+// The file name for the outputs' opening comment, where a newline would end
+// the comment and make the rest of the name a line of the output.
+std::string CommentName(const std::string& path)
+{
+    std::string out = path;
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    return out;
+}
+
 int Import(const std::string& tablePath, const std::string& outPath)
 {
     std::string table = ReadTableOrFail(tablePath, outPath);
@@ -85,8 +95,9 @@ int main(int argc, char** argv)
     }
     std::string path = argc == 3 ? argv[2] : kDefaultLayout;
     ReadLayoutOrFail(path);
-    if (command == "xkb") Output(XkbSymbols(LayoutImage, path));
-    else if (command == "console") Output(ConsoleKeymap(LayoutImage, path));
-    else Output(LayoutText(LayoutImage, path));
+    std::string name = CommentName(path);
+    if (command == "xkb") Output(XkbSymbols(LayoutImage, name));
+    else if (command == "console") Output(ConsoleKeymap(LayoutImage, name));
+    else Output(LayoutText(LayoutImage, name));
     return kExitDone;
 }

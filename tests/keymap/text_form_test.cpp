@@ -292,6 +292,32 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
         }
 }
 
+// The name goes into a comment line; a newline in it must not end the comment.
+TEST_F(KeymapText, FileNameWithANewlineStaysInTheComment)
+{
+    const std::string name = "x\nkeycode 28 = U+0041.kbd";
+    WriteFileBytes(Path(name), ShippedLayout());
+    struct Case {
+        const char* command;
+        std::string firstLine;
+    } cases[] = {
+        {"text", "# The ZUV keyboard layout x?keycode 28 = U+0041.kbd, written by zuvkeymap text;\n"},
+        {"xkb", "// The ZUV keyboard layout x?keycode 28 = U+0041.kbd, written by zuvkeymap.\n"},
+        {"console",
+         "# The ZUV keyboard layout x?keycode 28 = U+0041.kbd for the Linux console, written by zuvkeymap.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CommandResult result = RunKeymap(folder, {c.command, name});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output.substr(0, result.output.find('\n') + 1), c.firstLine);
+    }
+    WriteFileBytes(Path("t.txt"), RunKeymap(folder, {"text", name}).output);
+    CommandResult back = RunKeymap(folder, {"import", "t.txt", "back.kbd"});
+    EXPECT_EQ(back.exitCode, 0) << back.errors;
+    EXPECT_EQ(ReadFileBytes(Path("back.kbd")), ShippedLayout());
+}
+
 TEST_F(KeymapText, ReadOnlyLayoutIsRefusedAsByTheEditor)
 {
     WriteFileBytes(Path("ro.kbd"), ShippedLayout());
