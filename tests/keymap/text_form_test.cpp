@@ -261,6 +261,7 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
     std::string lowerSignature = shipped;
     lowerSignature.replace(0, 6, "zuvkbd");
     mkdir(Path("folder.kbd").c_str(), 0755);
+    mkfifo(Path("fifo.kbd").c_str(), 0644);
     struct Case {
         const char* name;
         const char* file;  // nullptr: the default name
@@ -273,6 +274,10 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
          "zuvkeymap: ZUV.KBD: cannot open: No such file or directory\n"},
         {"no file", "none.kbd", "", false, 1, "zuvkeymap: none.kbd: cannot open: No such file or directory\n"},
         {"a folder", "folder.kbd", "", false, 1, "zuvkeymap: folder.kbd: cannot open: Is a directory\n"},
+        {"a FIFO", "fifo.kbd", "", false, 1,
+         "zuvkeymap: fifo.kbd: cannot open: not a regular file (a FIFO or a device is no layout)\n"},
+        {"a device", "/dev/null", "", false, 1,
+         "zuvkeymap: /dev/null: cannot open: not a regular file (a FIFO or a device is no layout)\n"},
         {"478 bytes", "short.kbd", shipped.substr(0, 478), true, 4,
          "zuvkeymap: short.kbd: shorter than 479 bytes, not a layout file\n"},
         {"empty", "empty.kbd", "", true, 4, "zuvkeymap: empty.kbd: shorter than 479 bytes, not a layout file\n"},
