@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "keymap/exit_codes.h"
@@ -33,6 +34,10 @@ ShortString FileNameOrFail(const std::string& path)
 // Why the editor's open (read and write, never a read-only file) failed.
 std::string OpenFailure(const std::string& path)
 {
+    // Not opened to find out: opening a FIFO or a device can have effects.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        return "not a regular file (a FIFO or a device is no layout)";
     int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return strerror(errno);
     close(fd);

@@ -19,6 +19,10 @@ using namespace zuv;
 
 const char kDefaultLayout[] = "ZUV.KBD";
 
+// Far more than any table of 47 keys with comments; a device such as
+// /dev/zero must not fill the memory.
+const size_t kMaxTableBytes = 1 << 20;
+
 const char kUsage[] =
     "usage: zuvkeymap xkb [FILE.KBD]        XKB symbols file on standard output\n"
     "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
@@ -32,22 +36,36 @@ void Output(const std::string& text)
     if (fflush(stdout) != 0 || ferror(stdout)) Fail(kExitIoFailed, std::string("standard output: ") + strerror(errno));
 }
 
-std::string ReadTableOrFail(const std::string& path)
+std::string ReadTableOrFail(const std::string& path, const std::string& outPath)
 {
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) Fail(kExitCannotOpen, path + ": cannot open: " + strerror(errno));
     std::string text;
     char buffer[4096];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+        if (text.size() > kMaxTableBytes)
+            Fail(kExitBadTable, path + ": larger than 1 MiB, not a table; " + outPath + " not written");
+    }
     if (ferror(file)) Fail(kExitIoFailed, path + ": cannot read: " + strerror(errno));
     fclose(file);
     return text;
 }
 
+// The file name for the outputs' opening comment, where a newline would end
+// the comment and make the rest of the name a line of the output.
+std::string CommentName(const std::string& path)
+{
+    std::string out = path;
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    return out;
+}
+
 int Import(const std::string& tablePath, const std::string& outPath)
 {
-    std::string table = ReadTableOrFail(tablePath);
+    std::string table = ReadTableOrFail(tablePath, outPath);
     uint8_t image[kLayoutBytes];
     TableFault fault;
     if (!LayoutFromText(table, image, &fault)) {
@@ -77,8 +95,9 @@ int main(int argc, char** argv)
     }
     std::string path = argc == 3 ? argv[2] : kDefaultLayout;
     ReadLayoutOrFail(path);
-    if (command == "xkb") Output(XkbSymbols(LayoutImage, path));
-    else if (command == "console") Output(ConsoleKeymap(LayoutImage, path));
-    else Output(LayoutText(LayoutImage, path));
+    std::string name = CommentName(path);
+    if (command == "xkb") Output(XkbSymbols(LayoutImage, name));
+    else if (command == "console") Output(ConsoleKeymap(LayoutImage, name));
+    else Output(LayoutText(LayoutImage, name));
     return kExitDone;
 }

@@ -254,6 +254,14 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         start = end + 1;
         ++line;
         if (!text.empty() && text.back() == '\r') text.pop_back();
+        // A table is text; a control byte would also reach the terminal in the message.
+        for (char ch : text)
+            if ((static_cast<uint8_t>(ch) < 0x20 && ch != '\t') || ch == 0x7F) {
+                fault->line = line;
+                fault->key.clear();
+                fault->reason = "control byte " + HexByte(static_cast<uint8_t>(ch)) + " in the line (not a text table)";
+                return false;
+            }
         LineReader in = {text, 0};
         if (AtEnd(in) || text[in.at] == '#') continue;
         fault->key.clear();

@@ -207,6 +207,10 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
         {"line of another kind", replaced("key 'w' 77", "kex 'w' 77"),
          "t.txt:22: a line of neither header nor key: \"kex\""},
         {"empty table", "", "t.txt:1: no header line"},
+        {"NUL byte", replaced("header 00 00 00\n", std::string("header 00 00 00\0\n", 17)),
+         "t.txt:7: control byte 00 in the line (not a text table)"},
+        {"escape sequence", replaced("key 'w' 77", "kex\x1B]0;x\x07 'w' 77"),
+         "t.txt:22: control byte 1B in the line (not a text table)"},
     };
     const std::string kept = "the old file, which must stay";
     for (const Case& c : cases) {
@@ -219,6 +223,23 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
         EXPECT_EQ(result.output, "");
         EXPECT_EQ(ReadFileBytes(Path("out.kbd")), kept);
     }
+}
+
+// A table read from a pipe is taken; an endless device is refused, not read
+// until the memory runs out.
+TEST_F(KeymapText, TablesThatAreNoPlainFiles)
+{
+    WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
+    WriteFileBytes(Path("t.txt"), RunKeymap(folder, {"text"}).output);
+    CommandResult piped = RunCommand(
+        folder, {"sh", "-c", "cat t.txt | " + std::string(ZUV_BUILD_DIR) + "/zuvkeymap import /dev/stdin out.kbd"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.errors;
+    EXPECT_EQ(ReadFileBytes(Path("out.kbd")), ShippedLayout());
+    CommandResult endless = RunKeymap(folder, {"import", "/dev/zero", "zero.kbd"});
+    EXPECT_EQ(endless.exitCode, 5);
+    EXPECT_EQ(endless.errors, "zuvkeymap: /dev/zero: larger than 1 MiB, not a table; zero.kbd not written\n");
+    struct stat status;
+    EXPECT_NE(stat(Path("zero.kbd").c_str(), &status), 0);
 }
 
 TEST_F(KeymapText, ImportThatCannotWriteLeavesNothing)
@@ -240,6 +261,7 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
     std::string lowerSignature = shipped;
     lowerSignature.replace(0, 6, "zuvkbd");
     mkdir(Path("folder.kbd").c_str(), 0755);
+    mkfifo(Path("fifo.kbd").c_str(), 0644);
     struct Case {
         const char* name;
         const char* file;  // nullptr: the default name
@@ -252,6 +274,10 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
          "zuvkeymap: ZUV.KBD: cannot open: No such file or directory\n"},
         {"no file", "none.kbd", "", false, 1, "zuvkeymap: none.kbd: cannot open: No such file or directory\n"},
         {"a folder", "folder.kbd", "", false, 1, "zuvkeymap: folder.kbd: cannot open: Is a directory\n"},
+        {"a FIFO", "fifo.kbd", "", false, 1,
+         "zuvkeymap: fifo.kbd: cannot open: not a regular file (a FIFO or a device is no layout)\n"},
+        {"a device", "/dev/null", "", false, 1,
+         "zuvkeymap: /dev/null: cannot open: not a regular file (a FIFO or a device is no layout)\n"},
         {"478 bytes", "short.kbd", shipped.substr(0, 478), true, 4,
          "zuvkeymap: short.kbd: shorter than 479 bytes, not a layout file\n"},
         {"empty", "empty.kbd", "", true, 4, "zuvkeymap: empty.kbd: shorter than 479 bytes, not a layout file\n"},
@@ -269,6 +295,32 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
             EXPECT_EQ(result.errors, c.message);
             EXPECT_EQ(result.output, "");
         }
+}
+
+// The name goes into a comment line; a newline in it must not end the comment.
+TEST_F(KeymapText, FileNameWithANewlineStaysInTheComment)
+{
+    const std::string name = "x\nkeycode 28 = U+0041.kbd";
+    WriteFileBytes(Path(name), ShippedLayout());
+    struct Case {
+        const char* command;
+        std::string firstLine;
+    } cases[] = {
+        {"text", "# The ZUV keyboard layout x?keycode 28 = U+0041.kbd, written by zuvkeymap text;\n"},
+        {"xkb", "// The ZUV keyboard layout x?keycode 28 = U+0041.kbd, written by zuvkeymap.\n"},
+        {"console",
+         "# The ZUV keyboard layout x?keycode 28 = U+0041.kbd for the Linux console, written by zuvkeymap.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CommandResult result = RunKeymap(folder, {c.command, name});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output.substr(0, result.output.find('\n') + 1), c.firstLine);
+    }
+    WriteFileBytes(Path("t.txt"), RunKeymap(folder, {"text", name}).output);
+    CommandResult back = RunKeymap(folder, {"import", "t.txt", "back.kbd"});
+    EXPECT_EQ(back.exitCode, 0) << back.errors;
+    EXPECT_EQ(ReadFileBytes(Path("back.kbd")), ShippedLayout());
 }
 
 TEST_F(KeymapText, ReadOnlyLayoutIsRefusedAsByTheEditor)
