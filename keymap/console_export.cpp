@@ -14,7 +14,7 @@ namespace {
 // Modifier weights of the console keyboard. The kernel keeps 256 planes, so
 // CapsShift (256) is out of reach; the kernel's own Caps Lock only works on
 // 8-bit letters, never on Unicode characters. Caps Lock locks CtrlL instead.
-enum : int { kShift = 1, kRussianLock = 16, kFrameLock = 32, kCapsLock = 64 };
+enum : int { kShift = 1, kControl = 4, kAlt = 8, kRussianLock = 16, kFrameLock = 32, kCapsLock = 64 };
 
 const int kPlaneCount = 16;
 
@@ -25,10 +25,21 @@ int Plane(int index)
            (index & 8 ? kCapsLock : 0);
 }
 
+// The console has no fallback from a plane to the plain one: with Ctrl, Alt
+// or both held under a mode, the keys act only as far as the planes of the
+// mode spell them out, as the PC keyboard has them.
+const int kHeldModifiers[] = {kControl, kAlt, kControl | kAlt};
+const int kLockPlanes[] = {
+    kRussianLock, kFrameLock, kRussianLock | kFrameLock, kCapsLock,
+    kCapsLock | kRussianLock, kCapsLock | kFrameLock, kCapsLock | kRussianLock | kFrameLock,
+};
+
 std::string PlaneWords(int plane)
 {
     if (plane == 0) return "plain";
     std::string words;
+    if (plane & kAlt) words += "alt ";
+    if (plane & kControl) words += "control ";
     if (plane & kCapsLock) words += "ctrll ";
     if (plane & kFrameLock) words += "shiftr ";
     if (plane & kRussianLock) words += "shiftl ";
@@ -48,7 +59,21 @@ const FixedKey kFixedKeys[] = {
     {54, "Shift"},    {56, "Alt"},      {57, "space"},   {96, "KP_Enter"}, {102, "Find"},  {103, "Up"},
     {104, "Prior"},   {105, "Left"},    {106, "Right"},  {107, "Select"}, {108, "Down"},   {109, "Next"},
     {110, "Insert"},  {111, "Remove"},
+    {59, "F1"},       {60, "F2"},       {61, "F3"},      {62, "F4"},      {63, "F5"},      {64, "F6"},
+    {65, "F7"},       {66, "F8"},       {67, "F9"},      {68, "F10"},     {87, "F11"},     {88, "F12"},
+    {55, "KP_Multiply"}, {69, "Num_Lock"}, {71, "KP_7"}, {72, "KP_8"},   {73, "KP_9"},    {74, "KP_Subtract"},
+    {75, "KP_4"},     {76, "KP_5"},     {77, "KP_6"},    {78, "KP_Add"},  {79, "KP_1"},    {80, "KP_2"},
+    {81, "KP_3"},     {82, "KP_0"},     {83, "KP_Period"}, {98, "KP_Divide"},
 };
+
+// The modifier keys themselves: every plane that holds anything must have
+// them, or a key let go there would stay held.
+const FixedKey kModifierKeys[] = {{29, "Control"}, {42, "Shift"}, {54, "Shift"}, {56, "Alt"}};
+
+// The function keys F1-F10, F11 and F12: with Alt, or Ctrl and Alt, they
+// switch the virtual console.
+const uint8_t kFunctionKeycodes[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88};
+const uint8_t kKeycodeDelete = 111;
 
 // Pressing them flips their modifier in every plane, so they always get back.
 const FixedKey kModeKeys[] = {
@@ -81,6 +106,70 @@ uint8_t CodeFor(const uint8_t* record, int plane)
     if ((plane & kCapsLock) && (record[kCapsFlags] & capsBit)) shift = !shift;
     if (russian) return record[shift ? kRussianUpper : kRussianLower];
     return record[shift ? kNormalUpper : kNormalLower];
+}
+
+// The PC's unshifted character of the key, as the console names it.
+std::string CapKeysym(uint8_t cap)
+{
+    static const char* const kDigits[] = {"zero", "one", "two", "three", "four",
+                                          "five", "six", "seven", "eight", "nine"};
+    if (cap >= 'a' && cap <= 'z') return std::string(1, static_cast<char>(cap));
+    if (cap >= '0' && cap <= '9') return kDigits[cap - '0'];
+    switch (cap) {
+    case '`': return "grave";
+    case '-': return "minus";
+    case '=': return "equal";
+    case '[': return "bracketleft";
+    case ']': return "bracketright";
+    case ';': return "semicolon";
+    case '\'': return "apostrophe";
+    case ',': return "comma";
+    case '.': return "period";
+    case '/': return "slash";
+    default: return "backslash";
+    }
+}
+
+// What Ctrl gives with the key on a PC: the control codes of the letters and
+// of 2, 6, -, [, ] and \; nothing with the others.
+std::string ControlKeysym(uint8_t cap)
+{
+    if (cap >= 'a' && cap <= 'z') return "Control_" + std::string(1, static_cast<char>(cap));
+    switch (cap) {
+    case '2': return "nul";
+    case '6': return "Control_asciicircum";
+    case '-': return "Control_underscore";
+    case '[': return "Escape";
+    case ']': return "Control_bracketright";
+    case '\\': return "Control_backslash";
+    default: return "";
+    }
+}
+
+std::string HeldAction(uint8_t cap, int held)
+{
+    if (held == kAlt) return "Meta_" + CapKeysym(cap);
+    std::string control = ControlKeysym(cap);
+    if (control.empty()) return "VoidSymbol";
+    return held == kControl ? control : "Meta_" + control;
+}
+
+std::string HeldLines(const KeyRecords& records)
+{
+    std::string out = "\n# Ctrl, Alt, and Ctrl with Alt, under the modes.\n";
+    for (int held : kHeldModifiers)
+        for (int lock : kLockPlanes) {
+            int plane = held | lock;
+            for (const FixedKey& key : kModifierKeys) out += Line(plane, key.keycode, key.action);
+            for (const FixedKey& key : kModeKeys) out += Line(plane, key.keycode, key.action);
+            for (uint8_t k = 0; k < kKeyCount; ++k)
+                if (records.offset[k] != kNoOffset) out += Line(plane, kKeys[k].keycode, HeldAction(kKeys[k].cap, held));
+            if (held & kAlt)
+                for (uint8_t n = 0; n < sizeof kFunctionKeycodes; ++n)
+                    out += Line(plane, kFunctionKeycodes[n], "Console_" + std::to_string(n + 1));
+            if (held == (kControl | kAlt)) out += Line(plane, kKeycodeDelete, "Boot");
+        }
+    return out;
 }
 
 std::string KeyLines(const KeyName& key, const uint8_t* record)
@@ -119,6 +208,7 @@ std::string ConsoleKeymap(const uint8_t* image, const std::string& sourceName)
     for (const FixedKey& key : kFixedKeys)
         for (int i = 0; i < kPlaneCount; ++i)
             if ((Plane(i) & ~kShift) != 0) out += Line(Plane(i), key.keycode, key.action);
+    out += HeldLines(records);
     return out;
 }
 

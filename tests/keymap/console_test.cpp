@@ -68,8 +68,11 @@ TEST_F(KeymapConsole, LoadkeysParsesAndCompilesIt)
         Planes planes = DecodeBinaryKeymap(binary.output);
         std::vector<int> numbers;
         for (const auto& plane : planes) numbers.push_back(plane.first);
-        // Shift 1, Russian letters ShiftL 16, frame drawing ShiftR 32, Caps Lock CtrlL 64.
-        EXPECT_EQ(numbers, (std::vector<int>{0, 1, 16, 17, 32, 33, 48, 49, 64, 65, 80, 81, 96, 97, 112, 113}));
+        // Shift 1, Control 4, Alt 8, Russian letters ShiftL 16, frame drawing
+        // ShiftR 32, Caps Lock CtrlL 64.
+        EXPECT_EQ(numbers, (std::vector<int>{0,  1,  16, 17, 20, 24, 28, 32,  33,  36,  40,  44,  48,
+                                             49, 52, 56, 60, 64, 65, 68, 72,  76,  80,  81,  84,  88,
+                                             92, 96, 97, 100, 104, 108, 112, 113, 116, 120, 124}));
     }
 }
 
@@ -82,6 +85,8 @@ TEST_F(KeymapConsole, PlanesHoldTheModesCharacters)
     // Entries as the kernel takes them: ASCII as Latin-1 keysyms, other
     // characters as Unicode xor F000h, the locks as KT_LOCK (0Ah) entries.
     const int kQ = 16, kSlash = 53, kCaps = 58, kRightCtrl = 97, kRightAlt = 100, kEnter = 28;
+    const int kC = 46, kTwo = 3, kLeftBracket = 26, kLeftCtrl = 29, kLeftAlt = 56, kF1 = 59, kF2 = 60,
+              kKeypad7 = 71, kDelete = 111;
     struct Case {
         int plane;
         int key;
@@ -99,6 +104,15 @@ TEST_F(KeymapConsole, PlanesHoldTheModesCharacters)
         {0, kRightAlt, 0x0A05, "ShiftR_Lock"},  {113, kRightAlt, 0x0A05, "ShiftR_Lock"},
         {0, kCaps, 0x0A06, "CtrlL_Lock"},       {81, kCaps, 0x0A06, "CtrlL_Lock"},
         {16, kEnter, 0x0201, "Return"},         {113, kEnter, 0x0201, "Return"},
+        // Under the modes, Ctrl, Alt and the keys besides the 47 act as ever.
+        {16, kF1, 0x0100, "F1"},                {96, kKeypad7, 0x0307, "KP_7"},
+        {20, kC, 0x0003, "Russian Ctrl+C"},     {84, kTwo, 0x0000, "Russian Caps Ctrl+2: NUL"},
+        {36, kLeftBracket, 0x001B, "frame Ctrl+[: Esc"},
+        {24, kQ, 0x0871, "Russian Alt+Q"},      {24, kF2, 0x0501, "Russian Alt+F2: console 2"},
+        {60, kC, 0x0803, "Russian frame Ctrl+Alt+C"}, {28, kDelete, 0x020C, "Russian Ctrl+Alt+Del: Boot"},
+        {28, kF1, 0x0500, "Russian Ctrl+Alt+F1: console 1"},
+        {20, kLeftCtrl, 0x0702, "Control let go under Ctrl"}, {24, kLeftAlt, 0x0703, "Alt let go under Alt"},
+        {120, kRightCtrl, 0x0A04, "ShiftL_Lock under Alt"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(planes.count(c.plane)) << c.plane;
