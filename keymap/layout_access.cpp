@@ -87,8 +87,6 @@ uint16_t StdoutWrite(const void*, uint16_t count, uint16_t* done)
     return 0;
 }
 
-uint16_t FileFault(FileOperation) { return 0; }
-
 void ProcessExit(uint8_t code)
 {
     using namespace zuv;

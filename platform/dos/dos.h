@@ -34,6 +34,10 @@ inline bool DosCall(uint16_t& ax, uint16_t bx, uint16_t cx, const void* address,
     return failed;
 }
 
+// CX of a create: a file with no attribute bits (not read-only, hidden or
+// system).
+const uint16_t kNormalAttributes = 0;
+
 // A near data address as DOS takes it in a 16-bit register.
 inline uint16_t NearAddress(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 

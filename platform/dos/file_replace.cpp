@@ -15,7 +15,6 @@ const uint16_t kFileNotFound = 2;
 const uint16_t kPathNotFound = 3;
 const uint16_t kAccessDenied = 5;
 const uint16_t kFileExists = 0x50;
-const uint16_t kNormalAttributes = 0;
 
 // Scratch names ZUV00000.$$$, ZUV00001.$$$, ...: created only where no file
 // of that name is, so no one's file is ever taken.
