@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "keymap/characters.h"
+#include "keymap/console_default.h"
 #include "keymap/keys.h"
 #include "keymap/layout_keys.h"
 #include "layout/layout_file.h"
@@ -14,25 +15,17 @@ namespace {
 // Modifier weights of the console keyboard. The kernel keeps 256 planes, so
 // CapsShift (256) is out of reach; the kernel's own Caps Lock only works on
 // 8-bit letters, never on Unicode characters. Caps Lock locks CtrlL instead.
-enum : int { kShift = 1, kControl = 4, kAlt = 8, kRussianLock = 16, kFrameLock = 32, kCapsLock = 64 };
+enum : int { kShift = 1, kAltGr = 2, kControl = 4, kAlt = 8, kRussianLock = 16, kFrameLock = 32, kCapsLock = 64 };
 
-const int kPlaneCount = 16;
-
-// Every combination of the four modifiers this keymap uses.
-int Plane(int index)
+// Every combination of the three locks.
+const int kLockCount = 8;
+int Locks(int index)
 {
-    return (index & 1 ? kShift : 0) | (index & 2 ? kRussianLock : 0) | (index & 4 ? kFrameLock : 0) |
-           (index & 8 ? kCapsLock : 0);
+    return (index & 1 ? kRussianLock : 0) | (index & 2 ? kFrameLock : 0) | (index & 4 ? kCapsLock : 0);
 }
 
-// The console has no fallback from a plane to the plain one: with Ctrl, Alt
-// or both held under a mode, the keys act only as far as the planes of the
-// mode spell them out, as the PC keyboard has them.
-const int kHeldModifiers[] = {kControl, kAlt, kControl | kAlt};
-const int kLockPlanes[] = {
-    kRussianLock, kFrameLock, kRussianLock | kFrameLock, kCapsLock,
-    kCapsLock | kRussianLock, kCapsLock | kFrameLock, kCapsLock | kRussianLock | kFrameLock,
-};
+// Right Alt is the frame key, so no key reaches the kernel's AltGr planes.
+bool Reachable(int basePlane) { return (basePlane & kAltGr) == 0; }
 
 std::string PlaneWords(int plane)
 {
@@ -48,38 +41,16 @@ std::string PlaneWords(int plane)
     return words;
 }
 
-// Keys besides the 47 that must work in the planes the modes add; the
-// current keymap keeps them in the plain and Shift planes.
-struct FixedKey {
+// Pressing them flips their modifier in every plane, so they always get back.
+struct ModeKey {
     uint8_t keycode;
     const char* action;
+    const char* name;
 };
-const FixedKey kFixedKeys[] = {
-    {1, "Escape"},    {14, "Delete"},   {15, "Tab"},     {28, "Return"},  {29, "Control"}, {42, "Shift"},
-    {54, "Shift"},    {56, "Alt"},      {57, "space"},   {96, "KP_Enter"}, {102, "Find"},  {103, "Up"},
-    {104, "Prior"},   {105, "Left"},    {106, "Right"},  {107, "Select"}, {108, "Down"},   {109, "Next"},
-    {110, "Insert"},  {111, "Remove"},
-    {59, "F1"},       {60, "F2"},       {61, "F3"},      {62, "F4"},      {63, "F5"},      {64, "F6"},
-    {65, "F7"},       {66, "F8"},       {67, "F9"},      {68, "F10"},     {87, "F11"},     {88, "F12"},
-    {55, "KP_Multiply"}, {69, "Num_Lock"}, {71, "KP_7"}, {72, "KP_8"},   {73, "KP_9"},    {74, "KP_Subtract"},
-    {75, "KP_4"},     {76, "KP_5"},     {77, "KP_6"},    {78, "KP_Add"},  {79, "KP_1"},    {80, "KP_2"},
-    {81, "KP_3"},     {82, "KP_0"},     {83, "KP_Period"}, {98, "KP_Divide"},
-};
-
-// The modifier keys themselves: every plane that holds anything must have
-// them, or a key let go there would stay held.
-const FixedKey kModifierKeys[] = {{29, "Control"}, {42, "Shift"}, {54, "Shift"}, {56, "Alt"}};
-
-// The function keys F1-F10, F11 and F12: with Alt, or Ctrl and Alt, they
-// switch the virtual console.
-const uint8_t kFunctionKeycodes[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88};
-const uint8_t kKeycodeDelete = 111;
-
-// Pressing them flips their modifier in every plane, so they always get back.
-const FixedKey kModeKeys[] = {
-    {kKeycodeCapsLock, "CtrlL_Lock"},
-    {kKeycodeRightCtrl, "ShiftL_Lock"},
-    {kKeycodeRightAlt, "ShiftR_Lock"},
+const ModeKey kModeKeys[] = {
+    {kKeycodeCapsLock, "CtrlL_Lock", "Caps Lock"},
+    {kKeycodeRightCtrl, "ShiftL_Lock", "Right Ctrl"},
+    {kKeycodeRightAlt, "ShiftR_Lock", "Right Alt"},
 };
 
 std::string Action(uint8_t code)
@@ -108,82 +79,48 @@ uint8_t CodeFor(const uint8_t* record, int plane)
     return record[shift ? kNormalUpper : kNormalLower];
 }
 
-// The PC's unshifted character of the key, as the console names it.
-std::string CapKeysym(uint8_t cap)
+// The kernel's action for the key in the plane of the base modifiers.
+const char* DefaultAction(uint8_t keycode, int defaultIndex) { return kDefaultActions[keycode][defaultIndex]; }
+
+// Every plane the keymap uses, each lock combination over each plane of the
+// kernel's, with this key's action.
+template <typename ActionOf>
+std::string PlaneLines(ActionOf actionOf)
 {
-    static const char* const kDigits[] = {"zero", "one", "two", "three", "four",
-                                          "five", "six", "seven", "eight", "nine"};
-    if (cap >= 'a' && cap <= 'z') return std::string(1, static_cast<char>(cap));
-    if (cap >= '0' && cap <= '9') return kDigits[cap - '0'];
-    switch (cap) {
-    case '`': return "grave";
-    case '-': return "minus";
-    case '=': return "equal";
-    case '[': return "bracketleft";
-    case ']': return "bracketright";
-    case ';': return "semicolon";
-    case '\'': return "apostrophe";
-    case ',': return "comma";
-    case '.': return "period";
-    case '/': return "slash";
-    default: return "backslash";
+    std::string out;
+    for (uint8_t d = 0; d < kDefaultPlaneCount; ++d) {
+        if (!Reachable(kDefaultPlanes[d])) continue;
+        for (int i = 0; i < kLockCount; ++i) out += actionOf(kDefaultPlanes[d] | Locks(i), d);
     }
-}
-
-// What Ctrl gives with the key on a PC: the control codes of the letters and
-// of 2, 6, -, [, ] and \; nothing with the others.
-std::string ControlKeysym(uint8_t cap)
-{
-    if (cap >= 'a' && cap <= 'z') return "Control_" + std::string(1, static_cast<char>(cap));
-    switch (cap) {
-    case '2': return "nul";
-    case '6': return "Control_asciicircum";
-    case '-': return "Control_underscore";
-    case '[': return "Escape";
-    case ']': return "Control_bracketright";
-    case '\\': return "Control_backslash";
-    default: return "";
-    }
-}
-
-std::string HeldAction(uint8_t cap, int held)
-{
-    if (held == kAlt) return "Meta_" + CapKeysym(cap);
-    std::string control = ControlKeysym(cap);
-    if (control.empty()) return "VoidSymbol";
-    return held == kControl ? control : "Meta_" + control;
-}
-
-std::string HeldLines(const KeyRecords& records)
-{
-    std::string out = "\n# Ctrl, Alt, and Ctrl with Alt, under the modes.\n";
-    for (int held : kHeldModifiers)
-        for (int lock : kLockPlanes) {
-            int plane = held | lock;
-            for (const FixedKey& key : kModifierKeys) out += Line(plane, key.keycode, key.action);
-            for (const FixedKey& key : kModeKeys) out += Line(plane, key.keycode, key.action);
-            for (uint8_t k = 0; k < kKeyCount; ++k)
-                if (records.offset[k] != kNoOffset) out += Line(plane, kKeys[k].keycode, HeldAction(kKeys[k].cap, held));
-            if (held & kAlt)
-                for (uint8_t n = 0; n < sizeof kFunctionKeycodes; ++n)
-                    out += Line(plane, kFunctionKeycodes[n], "Console_" + std::to_string(n + 1));
-            if (held == (kControl | kAlt)) out += Line(plane, kKeycodeDelete, "Boot");
-        }
     return out;
 }
 
+// The layout's characters without Ctrl and Alt; with them, the kernel's
+// Ctrl and Alt combinations, as the PC keyboard has them in every mode.
 std::string KeyLines(const KeyName& key, const uint8_t* record)
 {
     std::string out = "\n# key " + CapText(key.cap) + "\n";
-    for (int i = 0; i < kPlaneCount; ++i) {
-        int plane = Plane(i);
+    out += PlaneLines([&](int plane, uint8_t d) {
+        if (plane & (kControl | kAlt)) return Line(plane, key.keycode, DefaultAction(key.keycode, d));
         uint8_t code = CodeFor(record, plane);
         std::string line = Line(plane, key.keycode, Action(code));
         if (TypedCharacter(code) == kNoCharacter)
             line.insert(line.size() - 1, "    # " + HexByte(code) + "h: a control code, no character");
-        out += line;
-    }
+        return line;
+    });
     return out;
+}
+
+std::string ModeKeyLines(const ModeKey& key)
+{
+    std::string out = "\n# " + std::string(key.name) + "\n";
+    out += PlaneLines([&](int plane, uint8_t) { return Line(plane, key.keycode, key.action); });
+    return out;
+}
+
+std::string DefaultKeyLines(uint8_t keycode)
+{
+    return PlaneLines([&](int plane, uint8_t d) { return Line(plane, keycode, DefaultAction(keycode, d)); });
 }
 
 }  // namespace
@@ -193,22 +130,26 @@ std::string ConsoleKeymap(const uint8_t* image, const std::string& sourceName)
     KeyRecords records = FindKeyRecords(image);
     std::string out;
     out += "# The ZUV keyboard layout " + sourceName + " for the Linux console, written by zuvkeymap.\n";
-    out += "# loadkeys puts it over the keymap in use: only the keys named here change.\n";
     out += "# Right Ctrl locks ShiftL: Russian letters; Right Alt locks ShiftR: frame\n";
     out += "# drawing, and unlocking it returns to the mode before; Caps Lock locks\n";
     out += "# CtrlL, which acts as Shift on the keys whose Caps Lock switch is on\n";
-    out += "# (the Caps Lock light stays off).\n";
+    out += "# (the Caps Lock light stays off). Every other key, and Ctrl and Alt with\n";
+    out += "# the layout's keys, do what the kernel's own keymap has them do, in every\n";
+    out += "# mode. Every key is named in every plane used, whatever was loaded before.\n";
     for (const std::string& note : records.notes) out += "# Note: " + note + ".\n";
-    out += "\n# The mode keys, in every plane.\n";
-    for (const FixedKey& key : kModeKeys)
-        for (int i = 0; i < kPlaneCount; ++i) out += Line(Plane(i), key.keycode, key.action);
+    bool done[kDefaultKeycodeCount] = {};
+    for (const ModeKey& key : kModeKeys) {
+        out += ModeKeyLines(key);
+        done[key.keycode] = true;
+    }
     for (uint8_t k = 0; k < kKeyCount; ++k)
-        if (records.offset[k] != kNoOffset) out += KeyLines(kKeys[k], image + records.offset[k]);
-    out += "\n# Other keys, in the planes the modes add.\n";
-    for (const FixedKey& key : kFixedKeys)
-        for (int i = 0; i < kPlaneCount; ++i)
-            if ((Plane(i) & ~kShift) != 0) out += Line(Plane(i), key.keycode, key.action);
-    out += HeldLines(records);
+        if (records.offset[k] != kNoOffset) {
+            out += KeyLines(kKeys[k], image + records.offset[k]);
+            done[kKeys[k].keycode] = true;
+        }
+    out += "\n# The other keys, as the kernel's keymap has them.\n";
+    for (uint8_t keycode = 1; keycode < kDefaultKeycodeCount; ++keycode)
+        if (!done[keycode]) out += DefaultKeyLines(keycode);
     return out;
 }
 

@@ -70,9 +70,12 @@ TEST_F(KeymapConsole, LoadkeysParsesAndCompilesIt)
         for (const auto& plane : planes) numbers.push_back(plane.first);
         // Shift 1, Control 4, Alt 8, Russian letters ShiftL 16, frame drawing
         // ShiftR 32, Caps Lock CtrlL 64.
-        EXPECT_EQ(numbers, (std::vector<int>{0,  1,  16, 17, 20, 24, 28, 32,  33,  36,  40,  44,  48,
-                                             49, 52, 56, 60, 64, 65, 68, 72,  76,  80,  81,  84,  88,
-                                             92, 96, 97, 100, 104, 108, 112, 113, 116, 120, 124}));
+        // Each lock combination over the kernel's planes without AltGr:
+        // plain 0, Shift 1, Control 4, Shift Control 5, Alt 8, Control Alt 12.
+        EXPECT_EQ(numbers, (std::vector<int>{0,  1,  4,  5,  8,  12, 16, 17, 20, 21, 24, 28, 32, 33, 36, 37,
+                                             40, 44, 48, 49, 52, 53, 56, 60, 64, 65, 68, 69, 72, 76, 80, 81,
+                                             84, 85, 88, 92, 96, 97, 100, 101, 104, 108, 112, 113, 116, 117,
+                                             120, 124}));
     }
 }
 
@@ -87,6 +90,7 @@ TEST_F(KeymapConsole, PlanesHoldTheModesCharacters)
     const int kQ = 16, kSlash = 53, kCaps = 58, kRightCtrl = 97, kRightAlt = 100, kEnter = 28;
     const int kC = 46, kTwo = 3, kLeftBracket = 26, kLeftCtrl = 29, kLeftAlt = 56, kF1 = 59, kF2 = 60,
               kKeypad7 = 71, kDelete = 111;
+    const int kLess = 86, kPrintScreen = 99, kSpace = 57, kBackspace = 14, kKeypadPeriod = 83;
     struct Case {
         int plane;
         int key;
@@ -113,6 +117,22 @@ TEST_F(KeymapConsole, PlanesHoldTheModesCharacters)
         {28, kF1, 0x0500, "Russian Ctrl+Alt+F1: console 1"},
         {20, kLeftCtrl, 0x0702, "Control let go under Ctrl"}, {24, kLeftAlt, 0x0703, "Alt let go under Alt"},
         {120, kRightCtrl, 0x0A04, "ShiftL_Lock under Alt"},
+        // Caps Lock works by the switch of the mode: on [ in the Russian
+        // letters only.
+        {64, kLeftBracket, 0x005B, "Caps: ["},  {65, kLeftBracket, 0x007B, "Caps Shift: {"},
+        {80, kLeftBracket, 0xF425, "Caps: Х"},  {81, kLeftBracket, 0xF445, "Caps Shift: х"},
+        // The keys a PC keyboard has besides the 47, as the kernel's map has them.
+        {17, kF1, 0x010A, "Russian Shift+F1: F11"},   {33, kF1, 0x010A, "frame Shift+F1: F11"},
+        {65, kF1, 0x010A, "Caps Shift+F1: F11"},      {36, kF1, 0x0100, "frame Ctrl+F1: F1"},
+        {16, kLess, 0x003C, "Russian <"},             {81, kLess, 0x003E, "Russian Caps Shift: >"},
+        {48, kPrintScreen, 0x001C, "frame from Russian PrintScreen: Ctrl+\\"},
+        {20, kSpace, 0x0000, "Russian Ctrl+Space: NUL"},
+        {21, kQ, 0x0011, "Russian Ctrl+Shift+Q"},     {69, kQ, 0x0011, "Caps Ctrl+Shift+Q"},
+        {24, kEnter, 0x080D, "Russian Alt+Enter"},    {40, kBackspace, 0x087F, "frame Alt+Backspace"},
+        {84, kBackspace, 0x0008, "Russian Caps Ctrl+Backspace"},
+        {28, kKeypadPeriod, 0x020C, "Russian Ctrl+Alt+keypad Del: Boot"},
+        {76, kKeypadPeriod, 0x020C, "Caps Ctrl+Alt+keypad Del: Boot"},
+        {4, kCaps, 0x0A06, "Ctrl+Caps Lock: CtrlL_Lock, no light"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(planes.count(c.plane)) << c.plane;
@@ -127,13 +147,83 @@ TEST_F(KeymapConsole, KeyLinesAndControlCodes)
     std::string map = Export(odd);
     EXPECT_NE(map.find("\n# key 'q'\n"
                        "plain keycode 16 = U+0071\n"
-                       "shift keycode 16 = U+0051\n"
                        "shiftl keycode 16 = U+0439\n"
-                       "shiftl shift keycode 16 = U+0419\n"
                        "shiftr keycode 16 = VoidSymbol    # 01h: a control code, no character\n"
-                       "shiftr shift keycode 16 = U+2554\n"),
+                       "shiftr shiftl keycode 16 = VoidSymbol    # 01h: a control code, no character\n"
+                       "ctrll keycode 16 = U+0051\n"),
               std::string::npos)
         << map;
+    EXPECT_NE(map.find("shiftr shift keycode 16 = U+2554\n"), std::string::npos);
+    EXPECT_NE(map.find("alt control ctrll shiftr keycode 16 = Meta_Control_q\n"), std::string::npos);
+}
+
+// A PC keyboard of 105 keys, by Linux key code.
+struct PcKey {
+    int keycode;
+    const char* name;
+};
+const PcKey kPcKeys[] = {
+    {1, "Esc"},         {59, "F1"},         {60, "F2"},          {61, "F3"},          {62, "F4"},
+    {63, "F5"},         {64, "F6"},         {65, "F7"},          {66, "F8"},          {67, "F9"},
+    {68, "F10"},        {87, "F11"},        {88, "F12"},         {99, "PrintScreen"}, {70, "Scroll Lock"},
+    {119, "Pause"},     {41, "`"},          {2, "1"},            {3, "2"},            {4, "3"},
+    {5, "4"},           {6, "5"},           {7, "6"},            {8, "7"},            {9, "8"},
+    {10, "9"},          {11, "0"},          {12, "-"},           {13, "="},           {14, "Backspace"},
+    {15, "Tab"},        {16, "q"},          {17, "w"},           {18, "e"},           {19, "r"},
+    {20, "t"},          {21, "y"},          {22, "u"},           {23, "i"},           {24, "o"},
+    {25, "p"},          {26, "["},          {27, "]"},           {28, "Enter"},       {58, "Caps Lock"},
+    {30, "a"},          {31, "s"},          {32, "d"},           {33, "f"},           {34, "g"},
+    {35, "h"},          {36, "j"},          {37, "k"},           {38, "l"},           {39, ";"},
+    {40, "'"},          {43, "\\"},         {42, "Left Shift"},  {86, "<"},           {44, "z"},
+    {45, "x"},          {46, "c"},          {47, "v"},           {48, "b"},           {49, "n"},
+    {50, "m"},          {51, ","},          {52, "."},           {53, "/"},           {54, "Right Shift"},
+    {29, "Left Ctrl"},  {125, "Left Win"},  {56, "Left Alt"},    {57, "Space"},       {100, "Right Alt"},
+    {126, "Right Win"}, {127, "Menu"},      {97, "Right Ctrl"},  {110, "Insert"},     {102, "Home"},
+    {104, "Page Up"},   {111, "Delete"},    {107, "End"},        {109, "Page Down"},  {103, "Up"},
+    {105, "Left"},      {108, "Down"},      {106, "Right"},      {69, "Num Lock"},    {98, "keypad /"},
+    {55, "keypad *"},   {74, "keypad -"},   {71, "keypad 7"},    {72, "keypad 8"},    {73, "keypad 9"},
+    {78, "keypad +"},   {75, "keypad 4"},   {76, "keypad 5"},    {77, "keypad 6"},    {79, "keypad 1"},
+    {80, "keypad 2"},   {81, "keypad 3"},   {96, "keypad Enter"}, {82, "keypad 0"},   {83, "keypad ."},
+};
+
+// The characters of the 47 keys without Ctrl and Alt, and the modes on
+// the mode keys; everything else as the kernel has it.
+bool LayoutsOwn(int keycode, int plane)
+{
+    const int kControlOrAlt = 4 | 8;
+    if (keycode == 58 || keycode == 97 || keycode == 100) return true;
+    bool characterKey = (keycode >= 2 && keycode <= 13) || (keycode >= 16 && keycode <= 27) ||
+                        (keycode >= 30 && keycode <= 41) || (keycode >= 43 && keycode <= 53);
+    return characterKey && (plane & kControlOrAlt) == 0;
+}
+
+// Every key of the keyboard in every plane of the map, Shift, Ctrl and Alt
+// under each mode and Caps Lock, against the kernel's own keymap compiled
+// by loadkeys: the modes and Caps Lock change nothing but the layout's keys.
+TEST_F(KeymapConsole, EveryOtherKeyActsAsInTheKernelsKeymap)
+{
+    ASSERT_EQ(sizeof kPcKeys / sizeof kPcKeys[0], 105u);
+    Export(ShippedLayout());
+    CommandResult ours = RunCommand(folder, {"loadkeys", "-u", "--bkeymap", "zuv.map"});
+    ASSERT_EQ(ours.exitCode, 0) << ours.errors;
+    CommandResult kernel = RunCommand(
+        folder, {"loadkeys", "-u", "--bkeymap", std::string(ZUV_SOURCE_DIR) + "/keymap/console_default.map"});
+    ASSERT_EQ(kernel.exitCode, 0) << kernel.errors;
+    Planes map = DecodeBinaryKeymap(ours.output);
+    Planes defaults = DecodeBinaryKeymap(kernel.output);
+    const int kLocks = 16 | 32 | 64;
+    int compared = 0;
+    for (const auto& plane : map) {
+        int base = plane.first & ~kLocks;
+        ASSERT_TRUE(defaults.count(base)) << "plane " << plane.first << " over no plane of the kernel's";
+        for (const PcKey& key : kPcKeys) {
+            if (LayoutsOwn(key.keycode, plane.first)) continue;
+            EXPECT_EQ(plane.second[key.keycode], defaults[base][key.keycode])
+                << key.name << " (" << key.keycode << ") in plane " << plane.first;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 48 * 105 - 48 * 3 - 16 * 47);  // less the mode keys and the characters
 }
 
 // The editor shows and edits the first record of a key cap; a later one
@@ -148,7 +238,9 @@ TEST_F(KeymapConsole, RepeatedKeyCapTakesTheFirstRecord)
               std::string::npos)
         << map;
     EXPECT_NE(map.find("shiftl keycode 16 = U+0439\n"), std::string::npos);
-    EXPECT_EQ(map.find("keycode 17 "), std::string::npos);
+    // w, without a record, types as the kernel has it, in every mode.
+    EXPECT_NE(map.find("plain keycode 17 = +w\n"), std::string::npos);
+    EXPECT_NE(map.find("shiftl keycode 17 = +w\n"), std::string::npos);
     EXPECT_EQ(map.find("U+0446"), std::string::npos);  // ц, of the second record
     WriteFileBytes(folder + "/ZUV.KBD", layout);
     std::string symbols = RunKeymap(folder, {"xkb"}).output;
