@@ -33,6 +33,7 @@ test: all sanitize
 	ctest --test-dir build/host --output-on-failure -j $(JOBS)
 	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
 	tests/dos/run-all build
+	tests/kernel/run-all build
 
 run: all
 	@mkdir -p build/run

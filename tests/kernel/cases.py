@@ -1,0 +1,206 @@
+"""The kernel cases: what the default layout's console map and zuvdrv do in a
+real kernel, keys sent through the emulated PS/2 keyboard (and a USB one).
+
+Each group runs in a machine of its own; the groups run side by side.
+"""
+
+# The 47 keys in the order of the on-screen keyboard, as qemu names them.
+KEYS = (["grave_accent"] + list("1234567890") + ["minus", "equal"] + list("qwertyuiop") +
+        ["bracket_left", "bracket_right"] + list("asdfghjkl") + ["semicolon", "apostrophe"] +
+        list("zxcvbnm") + ["comma", "dot", "slash", "backslash"])
+
+# What they type with the default layout: lower case, then with Shift.
+TYPED = {
+    "normal": ("`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\",
+               "~!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?|"),
+    "normal, Caps Lock": ("`1234567890-=QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,./\\",
+                          "~!@#$%^&*()_+qwertyuiop{}asdfghjkl:\"zxcvbnm<>?|"),
+    "Russian": ("ё1234567890-=йцукенгшщзхъфывапролджэячсмитьбю.\\",
+                "Ё!\"№;%:?*()_+ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,/"),
+    "Russian, Caps Lock": ("Ё1234567890-=ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ.\\",
+                           "ё!\"№;%:?*()_+йцукенгшщзхъфывапролджэячсмитьбю,/"),
+    "frames": ("`1234567890-=┌┬┐─╒╤╕░▓▀[]├┼┤│╞╪╡▌■;'└┴┘╘╧╛·,./\\",
+               "~!@#$%^&*()_+╔╦╗═╓╥╖▒█▄{}╠╬╣║╟╫╢▐∙:\"╚╩╝╙╨╜°<>?|"),
+}
+TYPED["frames, Caps Lock"] = TYPED["frames"]
+
+# The mode keys that lead from the normal mode to each state.
+MODES = {
+    "normal": [], "Russian": ["ctrl_r"], "frames": ["alt_r"], "frames from Russian": ["ctrl_r", "alt_r"],
+}
+
+# Keys besides the 47, with the bytes the kernel's own keymap gives them.
+F11, F12, F1 = b"\x1b[23~", b"\x1b[24~", b"\x1b[[A"
+OTHER_KEYS = [
+    ("Shift+F1", ["shift", "f1"], F11),
+    ("Shift+F2", ["shift", "f2"], F12),
+    ("Shift+F10", ["shift", "f10"], b"\x1b[34~"),
+    ("Ctrl+F1", ["ctrl", "f1"], F1),
+    ("102nd key", ["less"], b"<"),
+    ("Shift+102nd key", ["shift", "less"], b">"),
+    ("PrintScreen", ["print"], b"\x1c"),
+    ("Ctrl+Space", ["ctrl", "spc"], b"\x00"),
+    ("Ctrl+Shift+Q", ["ctrl", "shift", "q"], b"\x11"),
+    ("Alt+Enter", ["alt", "ret"], b"\x1b\r"),
+    ("Alt+Backspace", ["alt", "backspace"], b"\x1b\x7f"),
+    ("Ctrl+Backspace", ["ctrl", "backspace"], b"\x08"),
+    ("Ctrl+C", ["ctrl", "c"], b"\x03"),
+    ("Alt+X", ["alt", "x"], b"\x1bx"),
+    ("keypad 7 (Num Lock off)", ["kp_7"], b"\x1b[1~"),
+]
+
+
+class Results:
+    def __init__(self, group):
+        self.group = group
+        self.passed = 0
+        self.failures = []
+
+    def check(self, what, got, expected):
+        if got == expected:
+            self.passed += 1
+        else:
+            self.failures.append("%s: %s: got %r, expected %r" % (self.group, what, got, expected))
+
+
+def type_string(machine, results, state, shifted, expected):
+    """Types the 47 keys; each must give its character of the state."""
+    got = []
+    for qcode, character in zip(KEYS, expected):
+        keys = ["shift", qcode] if shifted else [qcode]
+        got.append(machine.type_key(character.encode(), *keys).decode("utf-8", "replace"))
+    results.check("%s%s: the 47 keys" % (state, ", Shift" if shifted else ""), "".join(got), expected)
+
+
+def setup_console(machine, keymap):
+    machine.run("true </dev/tty2")  # a second console to switch to
+    machine.start_reader()
+    for line in machine.run("loadkeys -u %s 2>&1; echo loadkeys $?" % keymap):
+        if line.startswith("loadkeys "):
+            return line
+    return "loadkeys said nothing"
+
+
+def typing_group(mode):
+    """The 47 keys, plain and with Shift, in a mode, then under Caps Lock too."""
+    def run(machine, results, files):
+        if mode == "normal":
+            default_keymap(machine, results, files)
+        results.check("loadkeys", setup_console(machine, files["keymap"]), "loadkeys 0")
+        for key in MODES[mode]:
+            machine.key(key)
+        name = "frames" if mode.startswith("frames") else mode
+        for caps in (False, True):
+            state = name + (", Caps Lock" if caps else "")
+            if caps:
+                machine.key("caps_lock")
+            for shifted in (False, True):
+                type_string(machine, results, state, shifted, TYPED[state][shifted])
+        machine.key("caps_lock")
+        if mode == "frames from Russian":
+            machine.key("alt_r")
+            results.check("Right Alt back to the Russian letters", machine.type_key("й".encode(), "q"),
+                          "й".encode())
+        results.check("Caps Lock light after Caps Lock twice", machine.run("vt_probe leds /dev/tty1"),
+                      ["lights none flags none"])
+    return run
+
+
+def default_keymap(machine, results, files):
+    """The kernel's built-in keymap is the one the console map was made from."""
+    dumped = machine.run("dumpkeys --full-table --keys-only")
+    committed = [line.rstrip() for line in open(files["default_keymap"], encoding="ascii")
+                 if line.strip() and not line.startswith("#")]
+    results.check("dumpkeys of the kernel's own keymap", [line.rstrip() for line in dumped if line.strip()],
+                  committed)
+
+
+def active_console(machine, expected):
+    """The console on screen, once the switch to the expected one had time."""
+    return machine.run("for i in $(seq 20); do [ \"$(vt_probe active)\" = 'active %d' ] && break; sleep 0.1; done;"
+                       " vt_probe active" % expected)
+
+
+def other_keys_group(machine, results, files):
+    results.check("loadkeys", setup_console(machine, files["keymap"]), "loadkeys 0")
+    states = [("Russian", ["ctrl_r"], ["ctrl_r"]), ("frames", ["alt_r"], ["alt_r"]),
+              ("frames from Russian", ["ctrl_r", "alt_r"], ["alt_r", "ctrl_r"]),
+              ("normal, Caps Lock", ["caps_lock"], ["caps_lock"])]
+    for state, into, back in states:
+        for key in into:
+            machine.key(key)
+        for what, keys, expected in OTHER_KEYS:
+            results.check("%s: %s" % (state, what), machine.type_key(expected, *keys), expected)
+        cad = machine.cad
+        machine.key("ctrl", "alt", "kp_decimal")
+        results.check("%s: Ctrl+Alt+keypad Del reboots" % state, machine.wait_cad(cad + 1), cad + 1)
+        for key in back:
+            machine.key(key)
+    # Under a mode, Alt+F2 and Ctrl+Alt+F2 switch the console, Alt+F1 back.
+    machine.key("ctrl_r")
+    for switch in (["alt", "f2"], ["ctrl", "alt", "f2"]):
+        machine.key(*switch)
+        results.check("Russian: %s" % "+".join(switch), active_console(machine, 2), ["active 2"])
+        machine.key("alt", "f1")
+        results.check("Russian: back with Alt+F1", active_console(machine, 1), ["active 1"])
+    results.check("Russian again on console 1", machine.type_key("й".encode(), "q"), "й".encode())
+    machine.key("ctrl_r")
+    # Ctrl+Caps Lock is Caps Lock too; the light stays off.
+    machine.key("ctrl", "caps_lock")
+    results.check("Ctrl+Caps Lock: capitals", machine.type_key(b"Q", "q"), b"Q")
+    results.check("Ctrl+Caps Lock: no light", machine.run("vt_probe leds /dev/tty1"), ["lights none flags none"])
+    machine.key("caps_lock")
+    results.check("Caps Lock off again", machine.type_key(b"q", "q"), b"q")
+
+
+def shm_counters(machine, keycodes):
+    """The press counters of the shared block for these key codes."""
+    lines = machine.run("hexdump -v -e '1/1 \"%02x \"' /dev/shm/zuv-driver; echo")
+    block = bytes(int(x, 16) for x in " ".join(lines).split())
+    if len(block) < 180:
+        return "no block (%d bytes)" % len(block)
+    return {k: block[2 * k + 3] for k in keycodes}
+
+
+def start_zuvdrv(machine):
+    machine.run("zuvdrv >/tmp/zuvdrv.log 2>&1 & echo $! >/tmp/zuvdrv.pid")
+    return machine.run("for i in $(seq 50); do [ -e /dev/shm/zuv-driver ] && break; sleep 0.1; done;"
+                       " ls /dev/shm")
+
+
+def zuvdrv_group(machine, results, files):
+    """zuvdrv counts the presses of the PS/2 keyboard into the shared block."""
+    machine.start_reader()
+    results.check("zuvdrv publishes its block", start_zuvdrv(machine), ["zuv-driver"])
+    presses = [("q", 3), ("w", 2), ("esc", 1), ("f12", 2), ("spc", 1)]
+    for qcode, count in presses:
+        for _ in range(count):
+            machine.key(qcode)
+    machine.type_key(b"z", "z")  # the last: its bytes show everything arrived
+    results.check("counted presses", shm_counters(machine, [16, 17, 1, 88, 57, 44, 30]),
+                  {16: 3, 17: 2, 1: 1, 88: 2, 57: 1, 44: 1, 30: 0})
+    machine.run("kill $(cat /tmp/zuvdrv.pid); wait $(cat /tmp/zuvdrv.pid)")
+    results.check("zuvdrv takes its block away", machine.run("ls /dev/shm"), [])
+
+
+def zuvdrv_usb_group(machine, results, files):
+    """A USB keyboard plugged in while zuvdrv runs is counted too."""
+    results.check("zuvdrv publishes its block", start_zuvdrv(machine), ["zuv-driver"])
+    machine.command("device_add", driver="usb-kbd", id="plugged")
+    machine.run("for i in $(seq 100); do [ -e /dev/input/event1 ] && break; sleep 0.1; done")
+    machine.run("sleep 1")
+    for _ in range(4):
+        machine.key("a", device="plugged")
+    machine.run("sleep 0.5")
+    results.check("presses of the plugged keyboard", shm_counters(machine, [30]), {30: 4})
+
+
+GROUPS = {
+    "typing-normal": typing_group("normal"),
+    "typing-russian": typing_group("Russian"),
+    "typing-frames": typing_group("frames"),
+    "typing-frames-from-russian": typing_group("frames from Russian"),
+    "other-keys": other_keys_group,
+    "zuvdrv": zuvdrv_group,
+    "zuvdrv-usb": zuvdrv_usb_group,
+}

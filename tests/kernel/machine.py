@@ -1,0 +1,180 @@
+"""A Linux test machine: Debian's kernel in qemu (TCG) on an initramfs of ours.
+
+The guest's /init runs each line sent on its second serial port as a shell
+command; what the commands print comes back on that port, the bytes a
+reader on a virtual console records as "typed XX XX" lines among it. Keys
+go in through QMP's send-key: the emulated PS/2 keyboard, i8042 and atkbd.
+"""
+import json
+import os
+import socket
+import subprocess
+import threading
+import time
+
+BOOT_SECONDS = 120
+ANSWER_SECONDS = 30
+# A key is held this long; the next one goes after the release and a pause,
+# since qemu's PS/2 queue drops keys sent back to back.
+HOLD_MS = 30
+PAUSE_SECONDS = 0.07
+
+
+class MachineError(Exception):
+    pass
+
+
+class Machine:
+    def __init__(self, folder, kernel, initrd, append=""):
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+        for name in ("serial", "qmp"):
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                os.unlink(path)
+        self.lock = threading.Condition()
+        self.lines = []
+        self.typed = bytearray()
+        self.cad = 0
+        self.sequence = 0
+        self.log = open(os.path.join(folder, "serial.log"), "wb")
+        self.qemu = subprocess.Popen(
+            ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
+             "-display", "none", "-vga", "std", "-usb", "-nic", "none", "-no-reboot",
+             "-kernel", kernel, "-initrd", initrd,
+             "-append", "console=ttyS0 loglevel=4 panic=-1 " + append,
+             "-serial", "file:" + os.path.join(folder, "console.log"),
+             "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
+             "-serial", "chardev:commands",
+             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(folder, "qemu.log"), "wb"))
+        self.serial = self._connect("serial")
+        threading.Thread(target=self._read_serial, daemon=True).start()
+        self.qmp = self._connect("qmp")
+        self.qmp_file = self.qmp.makefile("rwb")
+        self._qmp_read()  # the greeting
+        self.command("qmp_capabilities")
+        self.started = time.monotonic()
+        self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
+        self.boot_seconds = time.monotonic() - self.started
+
+    def _connect(self, name):
+        path = os.path.join(self.folder, name)
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                s = socket.socket(socket.AF_UNIX)
+                s.connect(path)
+                return s
+            except (FileNotFoundError, ConnectionRefusedError):
+                s.close()
+                if time.monotonic() > deadline or self.qemu.poll() is not None:
+                    raise MachineError("qemu gave no %s socket (see %s/qemu.log)" % (name, self.folder))
+                time.sleep(0.02)
+
+    def _read_serial(self):
+        pending = b""
+        while True:
+            data = self.serial.recv(4096)
+            if not data:
+                break
+            self.log.write(data)
+            self.log.flush()
+            pending += data
+            *whole, pending = pending.split(b"\n")
+            with self.lock:
+                for line in whole:
+                    text = line.decode("utf-8", "replace").rstrip("\r")
+                    if text.startswith("typed ") and text != "typed ready":
+                        self.typed += bytes(int(x, 16) for x in text.split()[1:])
+                    elif text == "@@cad":
+                        self.cad += 1
+                    else:
+                        self.lines.append(text)
+                self.lock.notify_all()
+
+    def _wait(self, ready, seconds, what):
+        deadline = time.monotonic() + seconds
+        with self.lock:
+            while not self.lock.wait_for(ready, timeout=min(0.5, max(0, deadline - time.monotonic()))):
+                if self.qemu.poll() is not None:
+                    raise MachineError("the machine stopped while waiting for %s (see %s)" % (what, self.folder))
+                if time.monotonic() >= deadline:
+                    raise MachineError("timed out waiting for %s (see %s)" % (what, self.folder))
+
+    def _qmp_read(self):
+        while True:
+            line = self.qmp_file.readline()
+            if not line:
+                raise MachineError("qemu closed QMP (see %s/qemu.log)" % self.folder)
+            message = json.loads(line)
+            if "event" not in message:
+                return message
+
+    def command(self, name, **arguments):
+        """A QMP command; its answer's return value."""
+        self.qmp_file.write(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
+        self.qmp_file.flush()
+        answer = self._qmp_read()
+        if "error" in answer:
+            raise MachineError("QMP %s: %s" % (name, answer["error"].get("desc")))
+        return answer["return"]
+
+    def run(self, shell_line, seconds=ANSWER_SECONDS):
+        """Runs a shell line in the guest; the lines it printed."""
+        self.sequence += 1
+        marker = "@@done %d" % self.sequence
+        with self.lock:
+            start = len(self.lines)
+        self.serial.sendall(("%s; echo '%s'\n" % (shell_line, marker)).encode())
+        self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
+        with self.lock:
+            return self.lines[start:self.lines.index(marker, start)]
+
+    def start_reader(self, tty="/dev/tty1"):
+        """A reader of the typed bytes on tty, open from now on."""
+        with self.lock:
+            start = len(self.lines)
+        self.serial.sendall(("vt_probe read %s &\n" % tty).encode())
+        self._wait(lambda: "typed ready" in self.lines[start:], ANSWER_SECONDS, "the reader on " + tty)
+
+    def key(self, *qcodes, device=None):
+        """Presses the keys together and lets them go again."""
+        keys = [{"type": "qcode", "data": q} for q in qcodes]
+        if device is None:
+            self.command("send-key", keys=keys, **{"hold-time": HOLD_MS})
+        else:
+            down = [{"type": "key", "data": {"down": True, "key": k}} for k in keys]
+            up = [{"type": "key", "data": {"down": False, "key": k}} for k in reversed(keys)]
+            self.command("input-send-event", device=device, events=down)
+            time.sleep(HOLD_MS / 1000)
+            self.command("input-send-event", device=device, events=up)
+        time.sleep(HOLD_MS / 1000 + PAUSE_SECONDS)
+
+    def type_key(self, expected, *qcodes, device=None, seconds=5):
+        """Presses a key and waits for its bytes to arrive; the bytes that did."""
+        with self.lock:
+            start = len(self.typed)
+        self.key(*qcodes, device=device)
+        try:
+            self._wait(lambda: len(self.typed) - start >= len(expected), seconds, "typed bytes")
+        except MachineError:
+            pass
+        with self.lock:
+            return bytes(self.typed[start:])
+
+    def wait_cad(self, count, seconds=5):
+        try:
+            self._wait(lambda: self.cad >= count, seconds, "Ctrl+Alt+Del")
+        except MachineError:
+            pass
+        return self.cad
+
+    def stop(self):
+        if self.qemu.poll() is None:
+            self.qemu.kill()
+        self.qemu.wait()
+        self.serial.close()
+        self.qmp.close()
+        self.log.close()
