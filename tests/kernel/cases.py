@@ -81,6 +81,18 @@ def setup_console(machine, keymap):
     return "loadkeys said nothing"
 
 
+def setup_console_at_boot(machine, keymap):
+    """The keymap loaded as at boot: console-setup's setupcon -k, told KMAP."""
+    machine.run("true </dev/tty2")
+    machine.start_reader()
+    machine.run("mkdir -p /etc/default; echo 'KMAP=%s' >/etc/default/keyboard;"
+                " echo 'CHARMAP=UTF-8' >/etc/default/console-setup" % keymap)
+    for line in machine.run("setupcon -k </dev/tty1 2>&1; echo setupcon $?"):
+        if line.startswith("setupcon "):
+            return line
+    return "setupcon said nothing"
+
+
 def typing_group(mode):
     """The 47 keys, plain and with Shift, in a mode, then under Caps Lock too."""
     def run(machine, results, files):
@@ -122,7 +134,7 @@ def active_console(machine, expected):
 
 
 def other_keys_group(machine, results, files):
-    results.check("loadkeys", setup_console(machine, files["keymap"]), "loadkeys 0")
+    results.check("setupcon", setup_console_at_boot(machine, files["keymap"]), "setupcon 0")
     states = [("Russian", ["ctrl_r"], ["ctrl_r"]), ("frames", ["alt_r"], ["alt_r"]),
               ("frames from Russian", ["ctrl_r", "alt_r"], ["alt_r", "ctrl_r"]),
               ("normal, Caps Lock", ["caps_lock"], ["caps_lock"])]
