@@ -52,8 +52,8 @@ protected:
     void TearDown() override { RemoveFolder(folder); }
 
     // The symbols file for the layout, installed as symbols/zuv under
-    // folder/xkb, and xkbcomp's dump of the keymap that uses it alone.
-    std::string CompiledKeymap(const std::string& layout, const std::string& newWarnings = "")
+    // folder/xkb.
+    void InstallSymbols(const std::string& layout)
     {
         WriteFileBytes(folder + "/ZUV.KBD", layout);
         CommandResult symbols = RunKeymap(folder, {"xkb"});
@@ -61,25 +61,40 @@ protected:
         mkdir((folder + "/xkb").c_str(), 0755);
         mkdir((folder + "/xkb/symbols").c_str(), 0755);
         WriteFileBytes(folder + "/xkb/symbols/zuv", symbols.output);
-        WriteFileBytes(folder + "/keymap.xkb", KeymapSource("zuv"));
-        WriteFileBytes(folder + "/us.xkb", KeymapSource("us"));
-        CommandResult compiled = RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "keymap.xkb", "-xkb", "out.xkb"});
-        EXPECT_EQ(compiled.exitCode, 0) << compiled.errors;
-        // Warnings beyond those of the system's own data (seen with us) are
-        // about this file.
-        // (Never -xkb /dev/null: xkbcomp puts a new file in the place of its output.)
-        CommandResult plain = RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "us.xkb", "-xkb", "us-out.xkb"});
-        EXPECT_EQ(NewLines(plain.errors, compiled.errors), newWarnings);
-        return ReadFileBytes(folder + "/out.xkb");
     }
 
-    static std::string KeymapSource(const std::string& layout)
+    // xkbcomp on the keymap of these symbols (between pc and inet, as the
+    // rules put the layouts); the exit code, -1 for a crash.
+    CommandResult Xkbcomp(const std::string& symbols)
+    {
+        WriteFileBytes(folder + "/keymap.xkb", KeymapSource(symbols));
+        // (Never -xkb /dev/null: xkbcomp puts a new file in the place of its output.)
+        return RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "keymap.xkb", "-xkb", "out.xkb"});
+    }
+
+    // xkbcomp's dump of the keymap that uses the layout's symbols (section
+    // zuv by default, its whole keyboard) alone.
+    std::string CompiledKeymap(const std::string& layout, const std::string& newWarnings = "",
+                               const std::string& section = "zuv")
+    {
+        InstallSymbols(layout);
+        CommandResult compiled = Xkbcomp(section);
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.errors;
+        std::string dump = ReadFileBytes(folder + "/out.xkb");
+        // Warnings beyond those of the system's own data (seen with us) are
+        // about this file.
+        CommandResult plain = Xkbcomp("us");
+        EXPECT_EQ(NewLines(plain.errors, compiled.errors), newWarnings);
+        return dump;
+    }
+
+    static std::string KeymapSource(const std::string& symbols)
     {
         return "xkb_keymap {\n"
                "    xkb_keycodes { include \"evdev+aliases(qwerty)\" };\n"
                "    xkb_types { include \"complete\" };\n"
                "    xkb_compat { include \"complete\" };\n"
-               "    xkb_symbols { include \"pc+" + layout + "+inet(evdev)\" };\n"
+               "    xkb_symbols { include \"pc+" + symbols + "+inet(evdev)\" };\n"
                "};\n";
     }
 
@@ -194,9 +209,9 @@ TEST_F(KeymapXkb, OddSwitchesAndCharacters)
         {"AD01", "ALPHABETIC FOUR_LEVEL_PLUS_LOCK TWO_LEVEL TWO_LEVEL | q Q"
                  " | Cyrillic_shorti Cyrillic_SHORTI Cyrillic_shorti Cyrillic_SHORTI Cyrillic_shorti"
                  " | U250C U2554 | U250C U2554"},
-        // Two control codes: a group without symbols.
-        {"AD02", "ALPHABETIC ALPHABETIC ONE_LEVEL ONE_LEVEL | w W | Cyrillic_tse Cyrillic_TSE"
-                 " | NoSymbol | NoSymbol"},
+        // Two control codes: a group that types nothing.
+        {"AD02", "ALPHABETIC ALPHABETIC TWO_LEVEL TWO_LEVEL | w W | Cyrillic_tse Cyrillic_TSE"
+                 " | VoidSymbol VoidSymbol | VoidSymbol VoidSymbol"},
         {"AD03", "TWO_LEVEL FOUR_LEVEL_PLUS_LOCK FOUR_LEVEL_PLUS_LOCK FOUR_LEVEL_PLUS_LOCK | nobreakspace degree"
                  " | Ukrainian_ie Ukrainian_IE Ukrainian_ie Ukrainian_IE Ukrainian_ie | a A a A a | a A a A a"},
         {"AD04", "ALPHABETIC ALPHABETIC TWO_LEVEL TWO_LEVEL | Byelorussian_shortu Byelorussian_SHORTU"
@@ -208,8 +223,59 @@ TEST_F(KeymapXkb, OddSwitchesAndCharacters)
     EXPECT_NE(symbols.find("// Note: record 37: key cap 01h is no key of the layout; left out.\n"
                            "// Note: no record for key 'z'; the key is left out.\n"),
               std::string::npos);
-    EXPECT_NE(symbols.find("frame 01h (a control code: no symbol) 7Fh (a control code: no symbol)\n"),
+    EXPECT_NE(symbols.find("frame 01h (a control code: types nothing) 7Fh (a control code: types nothing)\n"),
               std::string::npos);
+}
+
+TEST_F(KeymapXkb, SingleGroupSectionsHoldOneModeAndNoModeKeys)
+{
+    std::string russian = CompiledKeymap(ShippedLayout(), "", "zuv(russian)");
+    EXPECT_NE(russian.find("name[group1]=\"ZUV Russian letters\";"), std::string::npos);
+    ExpectKeys(russian, {
+        {"TLDE", "ALPHABETIC | Cyrillic_io Cyrillic_IO"},
+        {"AD01", "ALPHABETIC | Cyrillic_shorti Cyrillic_SHORTI"},
+        {"AB10", "TWO_LEVEL | period comma"},
+        {"BKSL", "TWO_LEVEL | backslash slash"},
+        {"RALT", "TWO_LEVEL | Alt_R Meta_R"},
+    });
+    std::string frames = CompiledKeymap(ShippedLayout(), "", "zuv(frames)");
+    EXPECT_NE(frames.find("name[group1]=\"ZUV frame drawing\";"), std::string::npos);
+    ExpectKeys(frames, {
+        {"AD01", "TWO_LEVEL | U250C U2554"},
+        {"AB07", "TWO_LEVEL | periodcentered degree"},
+        {"RALT", "TWO_LEVEL | Alt_R Meta_R"},
+    });
+    std::string odd = CompiledKeymap(OddLayout(), "No symbols defined for <AB01> (keycode 52)\n", "zuv(frames)");
+    ExpectKeys(odd, {
+        {"AD02", "TWO_LEVEL | VoidSymbol VoidSymbol"},
+        {"AD03", "FOUR_LEVEL_PLUS_LOCK | a A a A a"},
+    });
+}
+
+// Each section in every place of a layout list, as the rules include it
+// (setxkbmap -layout us,zuv gives pc+us+zuv:2+inet(evdev)).
+TEST_F(KeymapXkb, EverySectionInEveryPlaceOfALayoutListCompiles)
+{
+    InstallSymbols(ShippedLayout());
+    const std::vector<std::string> lists = {
+        "zuv",
+        "us+zuv:2",
+        "zuv+us:2",
+        "us+us:2+us:3+zuv:4",
+        "us+zuv(russian):2",
+        "zuv(russian)+us:2",
+        "us+zuv(frames):2",
+        "us+zuv(russian):2+zuv(frames):3",
+        "us+us:2+us:3+zuv(frames):4",
+        "zuv+zuv(russian):2",
+    };
+    for (const std::string& list : lists) {
+        CommandResult compiled = Xkbcomp(list);
+        EXPECT_EQ(compiled.exitCode, 0) << list << "\n" << compiled.errors;
+    }
+    Xkbcomp("us+zuv(russian):2+zuv(frames):3");
+    std::string dump = ReadFileBytes(folder + "/out.xkb");
+    ExpectKeys(dump, {{"AD01", "ALPHABETIC ALPHABETIC TWO_LEVEL | q Q | Cyrillic_shorti Cyrillic_SHORTI | U250C U2554"}});
 }
 
 // ---------------------------------------------------------------- typing
