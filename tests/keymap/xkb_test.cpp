@@ -282,7 +282,8 @@ TEST_F(KeymapXkb, EverySectionInEveryPlaceOfALayoutListCompiles)
 
 // Linux key codes; XKB's are 8 more.
 enum : int { kKeyQ = 16, kKeyW, kKeyE, kKeyR, kKeyT, kKeyY };
-enum : int { kKey1 = 2, kKeySlash = 53, kKeyLeftShift = 42, kKeyCapsLock = 58, kKeyRightCtrl = 97, kKeyRightAlt = 100 };
+enum : int { kKey1 = 2, kKeySlash = 53, kKeyBackslash = 43, kKeyLeftShift = 42, kKeyCapsLock = 58 };
+enum : int { kKeyRightCtrl = 97, kKeyRightAlt = 100 };
 const std::vector<int> kQwerty = {kKeyQ, kKeyW, kKeyE, kKeyR, kKeyT, kKeyY};
 
 class Typist {
@@ -304,6 +305,10 @@ public:
         return typed;
     }
 
+    // Each layout (group) of the keymap in turn, from the first, as a
+    // compositor's layout switch sets it.
+    void LockLayout(xkb_layout_index_t layout) { xkb_state_update_mask(state, 0, 0, 0, 0, 0, layout); }
+
     std::string Shifted(const std::vector<int>& keys)
     {
         xkb_state_update_key(state, kKeyLeftShift + 8, XKB_KEY_DOWN);
@@ -319,8 +324,10 @@ private:
 class KeymapTyping : public KeymapXkb {
 protected:
     // The symbols file installed for one user, where libxkbcommon looks by
-    // itself: $XDG_CONFIG_HOME/xkb/symbols/zuv.
-    xkb_keymap* UserKeymap(const std::string& layout)
+    // itself: $XDG_CONFIG_HOME/xkb/symbols/zuv; the keymap of these rules'
+    // names (layout list, variants, options).
+    xkb_keymap* UserKeymap(const std::string& layout, const char* layouts = "zuv", const char* variants = "",
+                           const char* options = "")
     {
         WriteFileBytes(folder + "/ZUV.KBD", layout);
         CommandResult symbols = RunKeymap(folder, {"xkb"});
@@ -329,11 +336,11 @@ protected:
         for (const char* dir : {"", "/xkb", "/xkb/symbols"}) mkdir((config + dir).c_str(), 0755);
         WriteFileBytes(config + "/xkb/symbols/zuv", symbols.output);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        if (context == nullptr) context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
         EXPECT_NE(context, nullptr);
-        xkb_rule_names names = {"evdev", "pc105", "zuv", "", ""};
+        xkb_rule_names names = {"evdev", "pc105", layouts, variants, options};
         xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        EXPECT_NE(keymap, nullptr);
+        EXPECT_NE(keymap, nullptr) << layouts << " " << variants;
         return keymap;
     }
     void TearDown() override
@@ -408,6 +415,95 @@ TEST_F(KeymapTyping, CapsLockAsTheOddSwitchesSay)
         typist.Tap({kKeyRightAlt});
         EXPECT_EQ(typist.Tap({kKeyW, kKeyE, kKeyR}), "a░");
         EXPECT_EQ(typist.Shifted({kKeyE, kKeyR}), "A■");
+    }
+    xkb_keymap_unref(keymap);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeymapTyping, AControlCodeTypesNothingInAnyMode)
+{
+    std::string image = ShippedLayout();
+    // The pc symbols give this key backslash and bar.
+    SetRecord(image, '\\', {kKeep, 0x1C, 0x7F, 0x01, 0x02, 0x03, 0x04});
+    xkb_keymap* keymap = UserKeymap(image);
+    ASSERT_NE(keymap, nullptr);
+    {
+        Typist typist(keymap);
+        // The mode key pressed first (0: none), and what \ and q type then.
+        struct Step {
+            int modeKey;
+            const char* typed;
+            const char* shifted;
+        } steps[] = {
+            {0, "q", "Q"},
+            {kKeyRightCtrl, "й", "Й"},
+            {kKeyRightAlt, "┌", "╔"},
+            {kKeyRightAlt, "й", "Й"},
+            {kKeyRightCtrl, "q", "Q"},
+            {kKeyRightAlt, "┌", "╔"},
+        };
+        for (const Step& step : steps) {
+            if (step.modeKey) typist.Tap({step.modeKey});
+            EXPECT_EQ(typist.Tap({kKeyBackslash, kKeyQ}), step.typed);
+            EXPECT_EQ(typist.Shifted({kKeyBackslash, kKeyQ}), step.shifted);
+        }
+        typist.Tap({kKeyCapsLock});
+        EXPECT_EQ(typist.Tap({kKeyBackslash}), "");
+    }
+    xkb_keymap_unref(keymap);
+}
+
+// What q w e r t y type in each layout of a list. libxkbcommon keeps none of
+// the whole zuv's keys after another layout (xkbcomp keeps its normal mode);
+// another layout after it takes the place of its Russian letters.
+TEST_F(KeymapTyping, LayoutListsTypeEachLayoutsCharacters)
+{
+    struct Case {
+        const char* layouts;
+        const char* variants;
+        std::vector<std::string> typed;
+    } cases[] = {
+        {"us,zuv", ",russian", {"qwerty", "йцукен"}},
+        {"zuv,us", "russian,", {"йцукен", "qwerty"}},
+        {"us,zuv", ",frames", {"qwerty", "┌┬┐─╒╤"}},
+        {"us,zuv,zuv", ",russian,frames", {"qwerty", "йцукен", "┌┬┐─╒╤"}},
+        {"us,zuv", ",", {"qwerty"}},
+        {"zuv,us", ",", {"qwerty", "qwerty", "┌┬┐─╒╤", "┌┬┐─╒╤"}},
+    };
+    for (const Case& c : cases) {
+        xkb_keymap* keymap = UserKeymap(ShippedLayout(), c.layouts, c.variants);
+        ASSERT_NE(keymap, nullptr);
+        EXPECT_EQ(xkb_keymap_num_layouts(keymap), c.typed.size()) << c.layouts << " " << c.variants;
+        {
+            Typist typist(keymap);
+            for (size_t layout = 0; layout < c.typed.size(); ++layout) {
+                typist.LockLayout(static_cast<xkb_layout_index_t>(layout));
+                EXPECT_EQ(typist.Tap(kQwerty), c.typed[layout]) << c.layouts << " " << c.variants << " " << layout;
+            }
+        }
+        xkb_keymap_unref(keymap);
+    }
+}
+
+TEST_F(KeymapTyping, RussianLettersBesideUsOnRightCtrl)
+{
+    xkb_keymap* keymap = UserKeymap(ShippedLayout(), "us,zuv", ",russian", "grp:rctrl_toggle");
+    ASSERT_NE(keymap, nullptr);
+    EXPECT_STREQ(xkb_keymap_layout_get_name(keymap, 1), "ZUV Russian letters");
+    {
+        Typist typist(keymap);
+        EXPECT_EQ(typist.Tap(kQwerty), "qwerty");
+        typist.Tap({kKeyRightCtrl});
+        EXPECT_EQ(typist.Tap(kQwerty), "йцукен");
+        EXPECT_EQ(typist.Shifted({kKeyQ, kKeySlash}), "Й,");
+        typist.Tap({kKeyCapsLock});
+        EXPECT_EQ(typist.Tap({kKeyQ, kKeySlash}), "Й.");
+        typist.Tap({kKeyCapsLock});
+        typist.Tap({kKeyRightCtrl});
+        EXPECT_EQ(typist.Tap(kQwerty), "qwerty");
     }
     xkb_keymap_unref(keymap);
 }
