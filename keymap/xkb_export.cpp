@@ -6,7 +6,7 @@
 
 namespace zuv {
 
-const char kXkbSymbolsMark[] = "// The ZUV keyboard layout, written by zuvkeymap";
+const char kXkbSymbolsMark[] = "// The ZUV keyboard layout";
 
 namespace {
 
@@ -180,7 +180,7 @@ std::string VariantSection(const uint8_t* image, const KeyRecords& records, cons
 std::string XkbSymbols(const uint8_t* image, const std::string& sourceName)
 {
     KeyRecords records = FindKeyRecords(image);
-    std::string out = std::string(kXkbSymbolsMark) + " from " + sourceName + ".\n";
+    std::string out = std::string(kXkbSymbolsMark) + ", written by zuvkeymap from " + sourceName + ".\n";
     for (const std::string& note : records.notes) out += "// Note: " + note + ".\n";
     out += WholeSection(image, records);
     for (const Variant& variant : kVariants) out += VariantSection(image, records, variant);

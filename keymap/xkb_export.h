@@ -17,8 +17,8 @@ namespace zuv {
 // sourceName goes into the opening comment.
 std::string XkbSymbols(const uint8_t* image, const std::string& sourceName);
 
-// The first line of every file XkbSymbols writes, so that a file can be
-// known as one of ours.
+// How every file XkbSymbols writes begins (and has begun), so that a file
+// can be known as one of ours.
 extern const char kXkbSymbolsMark[];
 
 }  // namespace zuv
