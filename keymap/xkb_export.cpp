@@ -180,7 +180,7 @@ std::string VariantSection(const uint8_t* image, const KeyRecords& records, cons
 std::string XkbSymbols(const uint8_t* image, const std::string& sourceName)
 {
     KeyRecords records = FindKeyRecords(image);
-    std::string out = std::string(kXkbSymbolsMark) + ", written by zuvkeymap from " + sourceName + ".\n";
+    std::string out = std::string(kXkbSymbolsMark) + " " + sourceName + ", written by zuvkeymap.\n";
     for (const std::string& note : records.notes) out += "// Note: " + note + ".\n";
     out += WholeSection(image, records);
     for (const Variant& variant : kVariants) out += VariantSection(image, records, variant);
