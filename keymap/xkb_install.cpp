@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -87,7 +88,7 @@ void MakeFolders(const std::string& path)
 // The new text beside the file, synced, then renamed over it, and the folder
 // synced: the file is the old one or the new one, never a part. A symbolic
 // link is written through, and a file keeps its mode and owner.
-void WriteWhole(const std::string& path, const std::string& text)
+void WriteBeside(const std::string& path, const std::string& text)
 {
     std::string target = path;
     struct stat status;
@@ -118,6 +119,18 @@ void WriteWhole(const std::string& path, const std::string& text)
     bool synced = folderFd >= 0 && fsync(folderFd) == 0;
     if (folderFd >= 0) close(folderFd);
     if (!synced) Fail(kExitIoFailed, path + ": written, but its folder cannot be synced: " + Reason());
+}
+
+// Signals that end the program wait until the scratch file is renamed, so
+// that none is left behind.
+void WriteWhole(const std::string& path, const std::string& text)
+{
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    WriteBeside(path, text);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void Said(const char* what, const std::string& path)
