@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "block_image.h"
+#include "platform/driver_block.h"
 
 namespace zuv {
 
@@ -43,6 +45,18 @@ bool NameStandsFor(const char* name, int fd)
     return fstat(fd, &ours) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(ours, named);
 }
 
+// Run by a member of the trusted group rather than by root, the driver gives
+// the object that group, by which other users' readers know it for the
+// driver's. Refused to anyone else: their objects are for themselves.
+void GiveTrustedGroup(int fd)
+{
+    if (geteuid() == 0) return;
+    struct group* group = getgrnam(kDriverObjectGroup);
+    if (group != nullptr && fchown(fd, static_cast<uid_t>(-1), group->gr_gid) != 0) {
+        // Not a member: the object stays its own user's and root's.
+    }
+}
+
 // Fills a new, locked scratch object; its descriptor, or -1 with errno set.
 int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
 {
@@ -51,6 +65,7 @@ int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
     if (fd < 0) return -1;
     void* mapped = MAP_FAILED;
     // The mode is set again because shm_open applies the umask.
+    GiveTrustedGroup(fd);
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, kObjectMode) == 0 && ftruncate(fd, kBlockImageBytes) == 0) {
         mapped = mmap(nullptr, kBlockImageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }

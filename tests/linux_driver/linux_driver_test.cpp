@@ -4,12 +4,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <dirent.h>
 #include <linux/input.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -142,7 +144,9 @@ public:
 
     // With closedOutput, standard output is a pipe whose reader has gone
     // before the driver starts; standard error is read as ever.
-    void Start(const std::vector<std::string>& options, bool closedOutput = false)
+    // With a user, the driver runs as that user in its own group and groups.
+    void Start(const std::vector<std::string>& options, bool closedOutput = false, uid_t user = 0,
+               const std::vector<gid_t>& groups = {})
     {
         int pipeEnds[2], closedEnds[2];
         ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
@@ -155,6 +159,9 @@ public:
             close(closedEnds[0]);
             dup2(closedOutput ? closedEnds[1] : pipeEnds[1], STDOUT_FILENO);
             dup2(pipeEnds[1], STDERR_FILENO);
+            if (user != 0 && (setgroups(groups.size(), groups.data()) != 0 || setresgid(user, user, user) != 0 ||
+                              setresuid(user, user, user) != 0))
+                _exit(126);
             std::string program = std::string(ZUV_BUILD_DIR) + "/zuvdrv";
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
@@ -369,6 +376,89 @@ TEST_F(LinuxDriverRun, TheOldDriverLeavesTheObjectOfTheNewOne)
     EXPECT_FALSE(ObjectExists());
 }
 
+// Run by a member of the group the readers trust, the driver gives the
+// object that group; run by anyone else, the object keeps the user's own.
+TEST_F(LinuxDriverRun, TheObjectOfAMemberOfTheTrustedGroupHasThatGroup)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the driver as another user";
+    const uid_t kUser = 65533;
+    Bytes image(256, 5);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    struct Case {
+        std::vector<gid_t> groups;
+        gid_t objectGroup;
+    };
+    std::vector<Case> cases = {{{}, kUser}};
+    if (struct group* trusted = getgrnam(kDriverObjectGroup)) cases.push_back({{trusted->gr_gid}, trusted->gr_gid});
+    for (const Case& c : cases) {
+        Zuvdrv driver;
+        driver.Start({"--block", file, "--name", name}, false, kUser, c.groups);
+        ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+        struct stat status = {};
+        EXPECT_EQ(stat(("/dev/shm" + name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, kUser);
+        EXPECT_EQ(status.st_gid, c.objectGroup);
+        EXPECT_EQ(status.st_mode & 07777, 0644u);
+        EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+        EXPECT_FALSE(ObjectExists());
+    }
+}
+
+// zuvstat on a pseudo-terminal of its own, ZUV_DRIVER_OBJECT naming the
+// object: everything it sent there, Esc pressed once the report shows.
+std::string RunStatistics(const std::string& folder, const std::string& object)
+{
+    const char kReportShown[] = u8"Всего нажато клавиш";
+    int master = -1;
+    struct winsize size = {25, 80, 0, 0};
+    pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+        alarm(kLongestRunSeconds);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
+        std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    for (int quiet = 0; quiet < kLongestWaitSeconds * 10;) {
+        struct pollfd wait = {master, POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0) {
+            ++quiet;
+            if (shown.find(kReportShown) != std::string::npos && write(master, "\x1b", 1) != 1) break;
+            continue;
+        }
+        char chunk[4096];
+        ssize_t length = read(master, chunk, sizeof(chunk));
+        if (length <= 0) break;  // EIO: the program has ended
+        shown.append(chunk, static_cast<size_t>(length));
+    }
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return shown + (WIFEXITED(status) ? "\nexit " + std::to_string(WEXITSTATUS(status)) : "\nno exit");
+}
+
+// zuvstat reads the object zuvdrv was told to publish under another name.
+TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
+{
+    Bytes image(256, 0);
+    image[KeyCountOffset(KEY_A)] = 7;
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    driver.Start({"--block", file, "--age", "10920", "--name", name});
+    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    std::string shown = RunStatistics(folder, name);
+    EXPECT_NE(shown.find(u8"Всего нажато клавиш: 7"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 7), "\nexit 0") << shown;
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    shown = RunStatistics(folder, name);
+    EXPECT_NE(shown.find("ZUV not loaded\r\r\n\nexit 0"), std::string::npos) << shown;
+}
+
 // Readers open the object while drivers come and go: whoever finds it finds
 // the whole block, never one made but not yet filled.
 TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)
@@ -385,7 +475,7 @@ TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)
         uint32_t found = 0, wrong = 0;
         for (int64_t end = time(nullptr) + 3; time(nullptr) < end;) {
             DriverView view;
-            if (!OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) continue;
+            if (!OpenDriverView(name.c_str(), kDriverBlockBytes, kDriverObjectGroup, &view)) continue;
             ++found;
             for (uint16_t offset = 0; offset < kDriverBlockBytes; ++offset) {
                 if (DriverViewByte(view, offset) != image[offset]) {
