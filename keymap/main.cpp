@@ -10,8 +10,8 @@
 #include "keymap/exit_codes.h"
 #include "keymap/layout_access.h"
 #include "keymap/text_form.h"
-#include "keymap/xkb_install.h"
 #include "keymap/xkb_export.h"
+#include "keymap/xkb_install.h"
 #include "layout/layout_file.h"
 
 namespace {
@@ -86,7 +86,10 @@ int Import(const std::string& tablePath, const std::string& outPath)
 int Install(bool install, int count, char** words)
 {
     bool everyUser = count > 0 && strcmp(words[0], "--system") == 0;
-    if (everyUser) --count, ++words;
+    if (everyUser) {
+        --count;
+        ++words;
+    }
     if (count > (install ? 1 : 0)) {
         fputs(kUsage, stderr);
         return kExitUsage;
