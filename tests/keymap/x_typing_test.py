@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""zuvkeymap's XKB symbols loaded into a live X server (Xvfb) as a user loads
-them, typed through XTEST by key code into a window of our own, which
-records the characters of the key presses it receives as X translates them
-(XLookupString, with the server's XKB group and modifiers).
+"""zuvkeymap's XKB symbols installed for a user and loaded into a live X
+server (Xvfb) as the user loads them, typed through XTEST by key code into a
+window of our own, which records the characters of the key presses it
+receives as X translates them (XLookupString, with the server's XKB group
+and modifiers).
 
 Usage: x_typing_test.py BUILD_DIR SOURCE_DIR
 """
@@ -212,16 +213,20 @@ def main():
     server = None
     failures = 0
     try:
-        os.makedirs(os.path.join(work, "xkb", "symbols"))
-        with open(os.path.join(work, "xkb", "symbols", "zuv"), "wb") as symbols:
-            made = subprocess.run([os.path.join(build, "zuvkeymap"), "xkb",
-                                   os.path.join(source, "layouts", "ZUV.KBD")], stdout=symbols)
+        # Installed for a user of its own, as the README has it.
+        home = os.path.join(work, "home")
+        os.mkdir(home)
+        env = {name: value for name, value in os.environ.items() if name != "XDG_CONFIG_HOME"}
+        env["HOME"] = home
+        made = subprocess.run([os.path.join(build, "zuvkeymap"), "install",
+                               os.path.join(source, "layouts", "ZUV.KBD")], env=env, capture_output=True)
         if made.returncode != 0:
-            print(f"zuvkeymap xkb: exit code {made.returncode}")
+            print(f"zuvkeymap install: exit code {made.returncode}\n{made.stderr.decode()}")
             return 1
+        include_dir = os.path.join(home, ".config", "xkb")
         server, display_name = start_server()
         for title, arguments, steps in CASES:
-            code, errors = load_keymap(display_name, os.path.join(work, "xkb"), arguments)
+            code, errors = load_keymap(display_name, include_dir, arguments)
             if code != 0:
                 print(f"FAIL {title}: xkbcomp exit code {code}\n{errors}")
                 failures += 1
