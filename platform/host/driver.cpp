@@ -9,6 +9,6 @@ DriverView BlockView;
 
 }  // namespace
 
-bool DriverQuery() { return OpenDriverView(kDriverObjectName, kDriverBlockBytes, &BlockView); }
+bool DriverQuery() { return OpenDriverView(DriverObjectName(), kDriverBlockBytes, kDriverObjectGroup, &BlockView); }
 
 uint8_t DriverByte(uint16_t offset) { return DriverViewByte(BlockView, offset); }
