@@ -12,12 +12,11 @@
 #include "keymap/text_form.h"
 #include "keymap/xkb_export.h"
 #include "layout/layout_file.h"
+#include "platform/posix/layout_location.h"
 
 namespace {
 
 using namespace zuv;
-
-const char kDefaultLayout[] = "ZUV.KBD";
 
 // Far more than any table of 47 keys with comments; a device such as
 // /dev/zero must not fill the memory.
@@ -28,7 +27,8 @@ const char kUsage[] =
     "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
     "       zuvkeymap text [FILE.KBD]       the layout as a table on standard output\n"
     "       zuvkeymap import TABLE OUT.KBD  the layout file made from a table\n"
-    "FILE.KBD defaults to ZUV.KBD in the current folder.\n";
+    "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes.\n";
 
 void Output(const std::string& text)
 {
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         fputs(kUsage, stderr);
         return kExitUsage;
     }
-    std::string path = argc == 3 ? argv[2] : kDefaultLayout;
+    std::string path = argc == 3 ? argv[2] : LayoutWhenNoneNamed();
     ReadLayoutOrFail(path);
     std::string name = CommentName(path);
     if (command == "xkb") Output(XkbSymbols(LayoutImage, name));

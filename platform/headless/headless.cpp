@@ -157,6 +157,10 @@ uint16_t FileFault(FileOperation operation)
 }
 }  // namespace
 
+// The words as given: a command line without a word means ZUV.KBD in the
+// current folder, as on DOS.
+uint8_t CommandWordCount() { return GivenWordCount(); }
+
 // The headless machine shows a word as its bytes, as DOS does.
 uint8_t CommandWordShown(uint8_t index, uint8_t* text) { return PutShownWord(CommandWordBytes(index), text); }
 

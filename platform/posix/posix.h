@@ -9,8 +9,10 @@
 
 #include <string>
 
-// The words after the program's name.
+// The words after the program's name, and how many there are (each
+// machine's CommandWordCount starts from it).
 void SetCommandWords(int count, char** words);
+uint8_t GivenWordCount();
 
 // Heap accounting, for measurements and tests. A limit of 0 means none.
 size_t HeapPeakBytes();
