@@ -101,6 +101,7 @@ uint16_t ReadWhole(int fd, std::string* content)
 // could not all be put back.
 bool WriteBack(int fd, const std::string& original)
 {
+    if (FileFault(FileOperation::Write) != 0) return false;
     size_t written = 0;
     while (written < original.size()) {
         ssize_t n = pwrite(fd, original.data() + written, original.size() - written, static_cast<off_t>(written));

@@ -261,6 +261,10 @@ TEST_F(LayoutFile, AFailedSaveTellsWhatItLeft)
         {"the rename, then the rewrite in place",
          {{FileOperation::Replace, 1, EIO}, {FileOperation::Sync, 2, EIO}}, SampleLayout(), FailedSaveLeft::Original},
         {"the folder's sync", {{FileOperation::Sync, 2, EIO}}, Edited(), FailedSaveLeft::NewContent},
+        // The rewrite's sync fails, and so does the write that puts the original back.
+        {"the rename, the rewrite in place and its undoing",
+         {{FileOperation::Replace, 1, EIO}, {FileOperation::Sync, 2, EIO}, {FileOperation::Write, 3, EIO}}, Edited(),
+         FailedSaveLeft::Unknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
