@@ -153,11 +153,29 @@ uint16_t ScratchTemplate(const std::string& target, std::string* scratch)
     return scratch->size() >= PATH_MAX ? ENAMETOOLONG : 0;
 }
 
+// Makes the scratch file fd what the original (open as originalFd) is: its
+// owner, group, extended attributes and permissions. 0, or why it cannot be.
+uint16_t TakeWhatTheFileIs(int fd, int originalFd, const struct stat& original)
+{
+    uint16_t error = 0;
+    struct stat made;
+    if (fstat(fd, &made) == 0 && (made.st_uid != original.st_uid || made.st_gid != original.st_gid))
+        if (fchown(fd, original.st_uid, original.st_gid) != 0) error = Errno();
+    // The access control list before the mode, which sets its mask again.
+    if (error == 0) error = CopyAttributes(originalFd, fd);
+    if (error == 0 && fchmod(fd, original.st_mode & 07777) != 0) error = Errno();
+    // A mode bit the system may drop quietly (set-group-ID) is checked too.
+    if (error == 0 && (fstat(fd, &made) != 0 || made.st_uid != original.st_uid || made.st_gid != original.st_gid ||
+                       (made.st_mode & 07777) != (original.st_mode & 07777)))
+        error = EPERM;
+    return error;
+}
+
 // The new content in a scratch file beside target, which then takes target's
 // place. Only when the scratch file can be what target is (original, open
-// as fd, is null for a new file): otherwise, and when the folder takes no new
-// file, no rename or not the new bytes, *inPlace says to rewrite target
-// itself. Target is untouched unless the rename has happened.
+// as originalFd; null for a new file): otherwise, and when the folder takes
+// no new file, no rename or not the new bytes, *inPlace says to rewrite
+// target itself. Target is untouched unless the rename has happened.
 uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct stat* original, const void* bytes,
                          uint16_t count, bool* inPlace)
 {
@@ -176,16 +194,7 @@ uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct
         return error;
     }
     if (original != nullptr) {
-        struct stat made;
-        if (fstat(fd, &made) == 0 && (made.st_uid != original->st_uid || made.st_gid != original->st_gid))
-            if (fchown(fd, original->st_uid, original->st_gid) != 0) error = Errno();
-        // The access control list before the mode, which sets its mask again.
-        if (error == 0) error = CopyAttributes(originalFd, fd);
-        if (error == 0 && fchmod(fd, original->st_mode & 07777) != 0) error = Errno();
-        // A mode bit the system may drop quietly (set-group-ID) is checked too.
-        if (error == 0 && (fstat(fd, &made) != 0 || made.st_uid != original->st_uid ||
-                           made.st_gid != original->st_gid || (made.st_mode & 07777) != (original->st_mode & 07777)))
-            error = EPERM;
+        error = TakeWhatTheFileIs(fd, originalFd, *original);
         if (error != 0) {
             close(fd);
             guard.Remove();

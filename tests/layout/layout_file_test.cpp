@@ -584,7 +584,11 @@ TEST_F(LayoutFile, ASignalDuringASaveTakesTheScratchFileAway)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(path, SampleLayout());
-        HeadlessResult run = EditAndSave(path, [&] { HeadlessSignalAtFile(c.operation, c.nth, c.signal); });
+        HeadlessResult run = EditAndSave(path, [&] {
+            struct rlimit noCore = {0, 0};  // SIGQUIT would leave one
+            setrlimit(RLIMIT_CORE, &noCore);
+            HeadlessSignalAtFile(c.operation, c.nth, c.signal);
+        });
         EXPECT_EQ(run.signal, c.signal);
         EXPECT_EQ(ReadFileBytes(path), SampleLayout());
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
