@@ -16,8 +16,8 @@ public:
     // place) with no signal between its making and its being known. Returns
     // the descriptor, or -1 with errno set.
     int Make(char* name);
-    // The scratch file renamed to to (rename's result), or removed; either
-    // way no signal removes it any more.
+    // The scratch file renamed to to (rename's result), or removed; once
+    // either has happened no signal removes anything.
     int Rename(const char* to);
     void Remove();
 
