@@ -13,12 +13,11 @@
 #include "keymap/xkb_export.h"
 #include "keymap/xkb_install.h"
 #include "layout/layout_file.h"
+#include "platform/posix/layout_location.h"
 
 namespace {
 
 using namespace zuv;
-
-const char kDefaultLayout[] = "ZUV.KBD";
 
 // Far more than any table of 47 keys with comments; a device such as
 // /dev/zero must not fill the memory.
@@ -31,7 +30,8 @@ const char kUsage[] =
     "       zuvkeymap import TABLE OUT.KBD  the layout file made from a table\n"
     "       zuvkeymap install [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it\n"
     "       zuvkeymap uninstall [--system]           that layout taken away again\n"
-    "FILE.KBD defaults to ZUV.KBD in the current folder.\n";
+    "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes.\n";
 
 void Output(const std::string& text)
 {
@@ -96,7 +96,7 @@ int Install(bool install, int count, char** words)
     }
     std::string folder = XkbInstallFolder(everyUser);
     if (!install) return UninstallXkbLayout(folder);
-    std::string path = count == 1 ? words[0] : kDefaultLayout;
+    std::string path = count == 1 ? words[0] : LayoutWhenNoneNamed();
     ReadLayoutOrFail(path);
     return InstallXkbLayout(folder, XkbSymbols(LayoutImage, CommentName(path)));
 }
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
         fputs(kUsage, stderr);
         return kExitUsage;
     }
-    std::string path = argc == 3 ? argv[2] : kDefaultLayout;
+    std::string path = argc == 3 ? argv[2] : LayoutWhenNoneNamed();
     ReadLayoutOrFail(path);
     std::string name = CommentName(path);
     if (command == "xkb") Output(XkbSymbols(LayoutImage, name));

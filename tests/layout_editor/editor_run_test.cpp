@@ -369,13 +369,18 @@ TEST(SavePrompt, AFailedSaveKeepsTheOriginalAndEndsWithItsErrorNumber)
         uint16_t error;
         int exitCode;
     };
-    for (Case c : {Case{FileOperation::Write, ENOSPC, ENOSPC}, Case{FileOperation::Write, kShortTransfer, 101},
+    // A full disk is error 101, as on DOS.
+    for (Case c : {Case{FileOperation::Write, ENOSPC, 101}, Case{FileOperation::Write, kShortTransfer, 101},
                    Case{FileOperation::Close, EIO, EIO}}) {
         std::string layout = SampleLayout();
         // The first close is the load's.
         unsigned nth = c.operation == FileOperation::Close ? 2 : 1;
         EditorRun run = RunEditor(layout, {kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, kKeyEnter},
-                                  {}, [c, nth] { HeadlessFailFile(c.operation, nth, c.error); });
+                                  {}, [c, nth] {
+                                      HeadlessFailFile(c.operation, nth, c.error);
+                                      // A write that finds no room is tried again in place.
+                                      if (c.operation == FileOperation::Write) HeadlessFailFile(c.operation, 2, c.error);
+                                  });
         EXPECT_EQ(run.result.exitCode, c.exitCode);
         EXPECT_TRUE(IsRunErrorLine(run.result.output, c.exitCode));
         EXPECT_EQ(run.file, layout);
