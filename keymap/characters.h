@@ -23,10 +23,11 @@ bool CapsChangesCharacter(uint8_t code);
 // named Cyrillic keysyms, Uxxxx otherwise; empty for a control code.
 std::string XkbKeysym(uint8_t code);
 
+// The character in UTF-8; empty for a value that is no character.
 std::string Utf8(char32_t c);
 
 // Decodes one UTF-8 character of text at *at and moves *at past it; false
-// (and *at unchanged) when the bytes there are not one.
+// (and *at unchanged) when the bytes there are not one in its shortest form.
 bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
 
 // Two upper-case hexadecimal digits.

@@ -1,9 +1,9 @@
 #include "keymap/text_form.h"
 
+#include "codepage/cp866.h"
 #include "keymap/characters.h"
 #include "keymap/keys.h"
 #include "layout/layout_file.h"
-#include "platform/host/glyphs.h"
 
 namespace zuv {
 
@@ -12,7 +12,7 @@ namespace {
 const uint8_t kSwitchBits = kCapsNormal | kCapsRussian;
 const uint8_t kHeaderReservedBytes = kFirstRecord - kSignatureBytes;
 
-std::string Quoted(uint8_t code) { return "'" + Utf8(GlyphOf(code)) + "'"; }
+std::string Quoted(uint8_t code) { return "'" + Utf8(Cp866Glyph(code)) + "'"; }
 
 std::string Character(uint8_t code) { return Quoted(code) + " " + HexByte(code); }
 
@@ -104,12 +104,12 @@ bool CharacterField(LineReader& in, const std::string& field, uint8_t* code, std
         return false;
     }
     in.at = at + 1;
-    if (CodeOfGlyph(glyph) == kNoGlyphCode) {
+    if (Cp866Code(glyph) == kNoCp866Code) {
         *reason = "character '" + Utf8(glyph) + "' (" + field + ") has no code in code page 866";
         return false;
     }
     if (!Hex(in, "the code of the " + field, code, reason)) return false;
-    if (GlyphOf(*code) != glyph) {
+    if (Cp866Glyph(*code) != glyph) {
         *reason = "character '" + Utf8(glyph) + "' (" + field + ") is not code " + HexByte(*code) + " (that is " +
                   Quoted(*code) + ")";
         return false;
@@ -205,7 +205,7 @@ bool ReadKeyLine(LineReader& in, Reading& reading, int line, TableFault* fault)
     fault->line = line;
     uint8_t record[kRecordBytes];
     if (!CharacterField(in, "the key cap", &record[kKeyCap], &fault->reason)) return false;
-    fault->key = "'" + Utf8(GlyphOf(record[kKeyCap])) + "'";
+    fault->key = "'" + Utf8(Cp866Glyph(record[kKeyCap])) + "'";
     uint8_t key = KeyOfCap(record[kKeyCap]);
     if (key == kNoKey) {
         fault->reason = "unknown key cap " + HexByte(record[kKeyCap]) + " (no key of the layout)";
@@ -284,7 +284,7 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
     }
     for (uint8_t k = 0; k < kKeyCount; ++k)
         if (reading.keyLine[k] == 0) {
-            fault->key = "'" + Utf8(GlyphOf(kKeys[k].cap)) + "'";
+            fault->key = "'" + Utf8(Cp866Glyph(kKeys[k].cap)) + "'";
             fault->reason = "missing key (no line for it in the table)";
             return false;
         }
