@@ -2,6 +2,7 @@
 // readable table, and the layout file made back from such a table.
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "keymap/text_form.h"
 #include "keymap/xkb_export.h"
 #include "layout/layout_file.h"
+#include "platform/posix/version.h"
 
 namespace {
 
@@ -24,11 +26,19 @@ const char kDefaultLayout[] = "ZUV.KBD";
 const size_t kMaxTableBytes = 1 << 20;
 
 const char kUsage[] =
-    "usage: zuvkeymap xkb [FILE.KBD]        XKB symbols file on standard output\n"
-    "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
-    "       zuvkeymap text [FILE.KBD]       the layout as a table on standard output\n"
-    "       zuvkeymap import TABLE OUT.KBD  the layout file made from a table\n"
-    "FILE.KBD defaults to ZUV.KBD in the current folder.\n";
+    "usage: zuvkeymap xkb [-o OUT] [FILE.KBD]      XKB symbols file\n"
+    "       zuvkeymap console [-o OUT] [FILE.KBD]  Linux console keymap (loadkeys)\n"
+    "       zuvkeymap text [-o OUT] [FILE.KBD]     the layout as a table\n"
+    "       zuvkeymap import TABLE OUT.KBD         the layout file made from a table\n"
+    "       zuvkeymap --help | --version\n"
+    "FILE.KBD defaults to ZUV.KBD in the current folder. An export goes to standard\n"
+    "output, or with -o to the file OUT, which is written only when it is whole.\n";
+
+[[noreturn]] void UsageFault()
+{
+    fputs(kUsage, stderr);
+    exit(kExitUsage);
+}
 
 void Output(const std::string& text)
 {
@@ -73,8 +83,36 @@ int Import(const std::string& tablePath, const std::string& outPath)
         if (!fault.key.empty()) where += "key " + fault.key + ": ";
         Fail(kExitBadTable, where + fault.reason + "; " + outPath + " not written");
     }
-    for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = image[i];
-    WriteLayoutOrFail(outPath);
+    WriteLayoutOrFail(outPath, image);
+    return kExitDone;
+}
+
+// xkb, console, text: [-o OUT] [FILE.KBD], in either order.
+int Export(const std::string& command, int count, char** words)
+{
+    std::string layoutPath = kDefaultLayout;
+    std::string outPath;
+    bool layoutNamed = false;
+    for (int i = 0; i < count; ++i) {
+        std::string word = words[i];
+        if (word == "-o") {
+            if (i + 1 == count || !outPath.empty()) UsageFault();
+            outPath = words[++i];
+            if (outPath.empty()) UsageFault();
+        } else {
+            if (layoutNamed) UsageFault();
+            layoutPath = word;
+            layoutNamed = true;
+        }
+    }
+    uint8_t image[kLayoutBytes];
+    ReadLayoutOrFail(layoutPath, image);
+    std::string name = CommentName(layoutPath);
+    std::string text = command == "xkb"       ? XkbSymbols(image, name)
+                       : command == "console" ? ConsoleKeymap(image, name)
+                                              : LayoutText(image, name);
+    if (outPath.empty()) Output(text);
+    else WriteExportOrFail(outPath, text);
     return kExitDone;
 }
 
@@ -87,17 +125,11 @@ int main(int argc, char** argv)
         Output(kUsage);
         return kExitDone;
     }
-    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
-    bool exporter = command == "xkb" || command == "console" || command == "text";
-    if (!exporter || argc > 3) {
-        fputs(kUsage, stderr);
-        return kExitUsage;
+    if (command == "--version" && argc == 2) {
+        Output(std::string(kProgramName) + " (ZUV utilities) " + kZuvVersion + "\n");
+        return kExitDone;
     }
-    std::string path = argc == 3 ? argv[2] : kDefaultLayout;
-    ReadLayoutOrFail(path);
-    std::string name = CommentName(path);
-    if (command == "xkb") Output(XkbSymbols(LayoutImage, name));
-    else if (command == "console") Output(ConsoleKeymap(LayoutImage, name));
-    else Output(LayoutText(LayoutImage, name));
-    return kExitDone;
+    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
+    if (command == "xkb" || command == "console" || command == "text") return Export(command, argc - 2, argv + 2);
+    UsageFault();
 }

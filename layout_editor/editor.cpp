@@ -2,7 +2,7 @@
 
 #include "editor_state.h"
 #include "key_panel.h"
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "platform/platform.h"
 #include "runtime/makers_notice.h"
 #include "runtime/standard_output.h"

@@ -109,14 +109,23 @@ const char* SaveTarget(const char* target, char* resolved)
     return target;
 }
 
-uint16_t WriteAt(int fd, const void* bytes, uint16_t count, off_t offset)
+// In pieces a transfer's 16-bit count can hold, for contents larger than a layout.
+uint16_t WriteAt(int fd, const void* bytes, size_t count, off_t offset)
 {
-    uint16_t done;
-    uint16_t error = FileTransfer(FileOperation::Write, count, &done, [&](uint16_t at, uint16_t left) {
-        return pwrite(fd, static_cast<const char*>(bytes) + at, left, offset + at);
-    });
-    if (error == 0 && done != count) error = kFileIncomplete;
-    return error;
+    const size_t kPiece = 0x8000;
+    for (size_t written = 0; written < count;) {
+        uint16_t piece = static_cast<uint16_t>(count - written < kPiece ? count - written : kPiece);
+        const char* from = static_cast<const char*>(bytes) + written;
+        off_t to = offset + static_cast<off_t>(written);
+        uint16_t done;
+        uint16_t error = FileTransfer(FileOperation::Write, piece, &done, [&](uint16_t at, uint16_t left) {
+            return pwrite(fd, from + at, left, to + at);
+        });
+        if (error != 0) return error;
+        if (done != piece) return kFileIncomplete;
+        written += piece;
+    }
+    return 0;
 }
 
 uint16_t Sync(int fd)
@@ -179,7 +188,7 @@ void WriteBack(int fd, const std::string& original)
 // everything else it has. The new bytes go over the old ones before the rest
 // is cut off, so a full disk or a size limit is met before anything is lost;
 // any failure puts the original back.
-uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, uint16_t count)
+uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, size_t count)
 {
     // Far beyond any layout; a file this large is not taken into memory.
     const off_t kLargestKept = 1 << 20;
@@ -188,7 +197,7 @@ uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, ui
     uint16_t error = ReadWhole(fd, &original);
     if (error != 0) return error;
     error = WriteAt(fd, bytes, count, 0);
-    if (error == 0 && ftruncate(fd, count) != 0) error = Errno();
+    if (error == 0 && ftruncate(fd, static_cast<off_t>(count)) != 0) error = Errno();
     if (error == 0) error = Sync(fd);
     if (error != 0) WriteBack(fd, original);
     return error;
@@ -199,7 +208,7 @@ uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, ui
 // and permissions; original is null for a new file): otherwise, and when the
 // folder takes no new file or no rename, *inPlace says to rewrite target
 // itself. Target is untouched unless the rename has happened.
-uint16_t ReplaceByRename(const char* target, const struct stat* original, const void* bytes, uint16_t count,
+uint16_t ReplaceByRename(const char* target, const struct stat* original, const void* bytes, size_t count,
                          bool* inPlace)
 {
     *inPlace = false;
@@ -317,6 +326,11 @@ uint16_t FileErase(const char* name)
 // rename; every other file is rewritten in place. Either way the file is
 // synced, and after a rename its folder too.
 uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
+{
+    return FileSaveWholeBytes(target, bytes, count);
+}
+
+uint16_t FileSaveWholeBytes(const char* target, const void* bytes, size_t count)
 {
     char resolved[PATH_MAX];
     target = SaveTarget(target, resolved);

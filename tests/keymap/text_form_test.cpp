@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -323,20 +324,96 @@ TEST_F(KeymapText, FileNameWithANewlineStaysInTheComment)
     EXPECT_EQ(ReadFileBytes(Path("back.kbd")), ShippedLayout());
 }
 
-TEST_F(KeymapText, ReadOnlyLayoutIsRefusedAsByTheEditor)
+// Exporting only reads: root's 0644 layout exports for another user, into
+// the user's own file and to standard output.
+TEST_F(KeymapText, LayoutTheUserCannotWriteIsExported)
 {
-    WriteFileBytes(Path("ro.kbd"), ShippedLayout());
-    chmod(Path("ro.kbd").c_str(), 0444);
-    CommandResult result = RunKeymap(folder, {"xkb", "ro.kbd"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, "zuvkeymap: ro.kbd: cannot open: read-only file (layouts are opened for reading and writing)\n");
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of root's and to run as nobody";
+    chmod(folder.c_str(), 0755);
+    WriteFileBytes(Path("root.kbd"), ShippedLayout());
+    chmod(Path("root.kbd").c_str(), 0644);
+    std::string scratch = MakeTempFolder();
+    chmod(scratch.c_str(), 0777);
+    const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    const std::string keymap = std::string(ZUV_BUILD_DIR) + "/zuvkeymap";
+    std::string expected = RunKeymap(folder, {"xkb", "root.kbd"}).output;
+    ASSERT_NE(expected, "");
+    CommandResult piped = RunCommand(folder, {"sh", "-c", asNobody + keymap + " xkb root.kbd"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.errors;
+    EXPECT_EQ(piped.errors, "");
+    EXPECT_EQ(piped.output, expected);
+    CommandResult written = RunCommand(folder, {"sh", "-c", asNobody + keymap + " xkb -o " + scratch + "/zuv root.kbd"});
+    EXPECT_EQ(written.exitCode, 0) << written.errors;
+    EXPECT_EQ(ReadFileBytes(scratch + "/zuv"), expected);
+    EXPECT_EQ(ReadFileBytes(Path("root.kbd")), ShippedLayout());
+    // Reading is what it needs: a file it may not read is refused.
+    chmod(Path("root.kbd").c_str(), 0600);
+    CommandResult denied = RunCommand(folder, {"sh", "-c", asNobody + keymap + " text root.kbd"});
+    EXPECT_EQ(denied.exitCode, 1);
+    EXPECT_EQ(denied.errors, "zuvkeymap: root.kbd: cannot open: Permission denied\n");
+    EXPECT_EQ(denied.output, "");
+}
+
+// -o writes the export whole into the file, and nothing when the layout is
+// refused or the file cannot be written; standard output stays empty.
+TEST_F(KeymapText, ExportIntoAFile)
+{
+    WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
+    const std::string kept = "the old file, which must stay";
+    for (const char* command : {"xkb", "console", "text"}) {
+        SCOPED_TRACE(command);
+        std::string expected = RunKeymap(folder, {command}).output;
+        for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+                 {command, "-o", "out"}, {command, "ZUV.KBD", "-o", "out"}, {command, "-o", "out", "ZUV.KBD"}}) {
+            WriteFileBytes(Path("out"), kept);
+            CommandResult result = RunKeymap(folder, words);
+            EXPECT_EQ(result.exitCode, 0) << result.errors;
+            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(ReadFileBytes(Path("out")), expected);
+        }
+        WriteFileBytes(Path("out"), kept);
+        WriteFileBytes(Path("short.kbd"), ShippedLayout().substr(0, 100));
+        CommandResult refused = RunKeymap(folder, {command, "-o", "out", "short.kbd"});
+        EXPECT_EQ(refused.exitCode, 4);
+        EXPECT_EQ(refused.errors, "zuvkeymap: short.kbd: shorter than 479 bytes, not a layout file\n");
+        EXPECT_EQ(ReadFileBytes(Path("out")), kept);
+        CommandResult missing = RunKeymap(folder, {command, "-o", "out", "none.kbd"});
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_EQ(ReadFileBytes(Path("out")), kept);
+    }
+    CommandResult noFolder = RunKeymap(folder, {"xkb", "-o", "no-such-folder/zuv"});
+    EXPECT_EQ(noFolder.exitCode, 6);
+    EXPECT_EQ(noFolder.errors,
+              "zuvkeymap: no-such-folder/zuv: cannot write: No such file or directory; the file is unchanged\n");
+    mkfifo(Path("fifo").c_str(), 0644);
+    CommandResult fifo = RunKeymap(folder, {"text", "-o", "fifo"});
+    EXPECT_EQ(fifo.exitCode, 6);
+    EXPECT_EQ(fifo.errors,
+              "zuvkeymap: fifo: cannot write: not a regular file (a FIFO or a device is no layout); the file is unchanged\n");
+    // The console map above was written whole although it is larger than a
+    // 16-bit count holds.
+    EXPECT_GT(RunKeymap(folder, {"console"}).output.size(), 65535u);
+}
+
+TEST_F(KeymapText, HelpAndVersionOnStandardOutput)
+{
+    CommandResult help = RunKeymap(folder, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.errors, "");
+    EXPECT_EQ(help.output.substr(0, 41), "usage: zuvkeymap xkb [-o OUT] [FILE.KBD] ");
+    CommandResult version = RunKeymap(folder, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.errors, "");
+    EXPECT_EQ(version.output, "zuvkeymap (ZUV utilities) 3.1\n");
 }
 
 TEST_F(KeymapText, CommandLineAndOutputFaults)
 {
     WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
     for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {}, {"svg"}, {"xkb", "a.kbd", "b.kbd"}, {"import", "t.txt"}}) {
+             {}, {"svg"}, {"xkb", "a.kbd", "b.kbd"}, {"import", "t.txt"}, {"text", "-o"}, {"text", "-o", ""},
+             {"xkb", "-o", "a", "-o", "b"}, {"--version", "x"}, {"--help", "x"}}) {
         CommandResult result = RunKeymap(folder, words);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.errors.substr(0, 22), "usage: zuvkeymap xkb [");

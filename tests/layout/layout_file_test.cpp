@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "platform/headless/headless.h"
 #include "tests/support/files.h"
 #include "tests/support/headless_run.h"
