@@ -128,6 +128,14 @@ TEST_F(KeymapText, RoundTripsByteForByte)
     }
 }
 
+// layouts/ZUV.KBD is made from layouts/zuv.txt (make layout).
+TEST_F(KeymapText, ShippedLayoutIsWhatImportMakesOfItsTable)
+{
+    CommandResult import = RunKeymap(folder, {"import", std::string(ZUV_SOURCE_DIR) + "/layouts/zuv.txt", "out.kbd"});
+    ASSERT_EQ(import.exitCode, 0) << import.errors;
+    EXPECT_EQ(ReadFileBytes(Path("out.kbd")), ShippedLayout()) << "layouts/ZUV.KBD differs from its table: make layout";
+}
+
 TEST_F(KeymapText, TableEditedByHandIsTaken)
 {
     // Blank lines, comments, CR LF line ends, lower-case hex, several blanks.
