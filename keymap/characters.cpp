@@ -100,4 +100,30 @@ std::string HexByte(uint8_t value)
     return std::string{kDigits[value >> 4], kDigits[value & 0xF]};
 }
 
+bool IsC1Control(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+
+std::string CodePoint(char32_t c)
+{
+    char text[12];
+    snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        size_t start = at;
+        char32_t c;
+        if (DecodeUtf8(text, &at, &c) && c >= kFirstPrintable && c != kDeleteCode && !IsC1Control(c)) {
+            out.append(text, start, at - start);
+            continue;
+        }
+        // Each byte of a control character or of bytes that are no UTF-8.
+        if (at == start) at = start + 1;
+        for (size_t i = start; i < at; ++i) out += "\\x" + HexByte(static_cast<uint8_t>(text[i]));
+    }
+    return out;
+}
+
 }  // namespace zuv

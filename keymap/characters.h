@@ -33,6 +33,16 @@ bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
 // Two upper-case hexadecimal digits.
 std::string HexByte(uint8_t value);
 
+// U+0080 to U+009F, which terminals take as commands.
+bool IsC1Control(char32_t c);
+
+// U+XXXX.
+std::string CodePoint(char32_t c);
+
+// The text for a message line: well-formed UTF-8 without control characters
+// as it is, every other byte as \xNN.
+std::string Printable(const std::string& text);
+
 }  // namespace zuv
 
 #endif

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "keymap/characters.h"
 #include "keymap/exit_codes.h"
 #include "layout/layout_file.h"
 #include "platform/platform.h"
@@ -38,7 +39,8 @@ std::string Reason(const std::string& path, uint16_t error)
 void Fail(int exitCode, const std::string& message)
 {
     fflush(stdout);
-    fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    // A file name or the words of a table could hold bytes a terminal acts on.
+    fprintf(stderr, "%s: %s\n", kProgramName, Printable(message).c_str());
     exit(exitCode);
 }
 

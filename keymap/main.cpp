@@ -80,7 +80,7 @@ int Import(const std::string& tablePath, const std::string& outPath)
     TableFault fault;
     if (!LayoutFromText(table, image, &fault)) {
         std::string where = tablePath + ":" + std::to_string(fault.line > 0 ? fault.line : 1) + ": ";
-        if (!fault.key.empty()) where += "key " + fault.key + ": ";
+        if (!fault.key.empty()) where += fault.key + ": ";
         Fail(kExitBadTable, where + fault.reason + "; " + outPath + " not written");
     }
     WriteLayoutOrFail(outPath, image);
