@@ -277,10 +277,10 @@ std::string LayoutText(const uint8_t* image, const std::string& sourceName)
     std::string out;
     out += "# The ZUV keyboard layout " + sourceName + ", written by zuvkeymap text;\n";
     out += "# zuvkeymap import makes the layout file from it again, byte for byte.\n";
-    out += "# A line per key record, in file order: key cap; lower and upper case in the\n";
-    out += "# normal, Russian and frame modes, each as the character in quotes and its\n";
-    out += "# code; whether Caps Lock applies in the normal and the Russian mode; the\n";
-    out += "# record's reserved bytes 1 and 9; the other bits of its switch byte.\n";
+    out += "# A line per record in file order (\"unused\" for one the editor never shows):\n";
+    out += "# key cap; lower and upper case in the normal, Russian and frame modes, each\n";
+    out += "# as the character in quotes and its code; whether Caps Lock applies in the\n";
+    out += "# normal and the Russian mode; reserved bytes 1 and 9; the other switch bits.\n";
     out += "header";
     for (uint8_t i = kSignatureBytes; i < kFirstRecord; ++i) out += " " + HexByte(image[i]);
     out += "\n";

@@ -162,11 +162,14 @@ TEST_F(KeymapText, RecordsTheEditorNeverShowsAreUnusedLines)
 }
 
 // Every layout the editor opens (479 bytes after the signature, whatever
-// they are) has a table that import makes back into it, byte for byte.
-TEST_F(KeymapText, RandomLayoutsRoundTrip)
+// they are) has a table that import makes back into it, byte for byte. In
+// batches of their own seeds, which the test runner runs side by side.
+class RandomLayouts : public KeymapText, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomLayouts, RoundTrip)
 {
-    std::mt19937 random(20261221);
-    const int kLayouts = 150;
+    std::mt19937 random(20261221 + GetParam());
+    const int kLayouts = 20;
     for (int n = 0; n < kLayouts; ++n) {
         std::string image = "ZUVKBD";
         for (size_t i = 6; i < kLayoutBytes; ++i) image.push_back(static_cast<char>(random() & 0xFF));
@@ -188,6 +191,8 @@ TEST_F(KeymapText, RandomLayoutsRoundTrip)
         ASSERT_EQ(ReadFileBytes(Path("out.kbd")), image);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomLayouts, ::testing::Range(0, 8));
 
 TEST_F(KeymapText, TableEditedByHandIsTaken)
 {
