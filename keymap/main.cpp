@@ -12,6 +12,7 @@
 #include "keymap/layout_access.h"
 #include "keymap/text_form.h"
 #include "keymap/xkb_export.h"
+#include "keymap/xkb_install.h"
 #include "layout/layout_file.h"
 #include "platform/posix/version.h"
 
@@ -30,6 +31,8 @@ const char kUsage[] =
     "       zuvkeymap console [-o OUT] [FILE.KBD]  Linux console keymap (loadkeys)\n"
     "       zuvkeymap text [-o OUT] [FILE.KBD]     the layout as a table\n"
     "       zuvkeymap import TABLE OUT.KBD         the layout file made from a table\n"
+    "       zuvkeymap install [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it\n"
+    "       zuvkeymap uninstall [--system]           that layout taken away again\n"
     "       zuvkeymap --help | --version\n"
     "FILE.KBD defaults to ZUV.KBD in the current folder. An export goes to standard\n"
     "output, or with -o to the file OUT, which is written only when it is whole.\n";
@@ -116,6 +119,24 @@ int Export(const std::string& command, int count, char** words)
     return kExitDone;
 }
 
+// install [--system] [FILE.KBD], uninstall [--system]: for this user, or for
+// every user.
+int Install(bool install, int count, char** words)
+{
+    bool everyUser = count > 0 && strcmp(words[0], "--system") == 0;
+    if (everyUser) {
+        --count;
+        ++words;
+    }
+    if (count > (install ? 1 : 0)) UsageFault();
+    std::string folder = XkbInstallFolder(everyUser);
+    if (!install) return UninstallXkbLayout(folder);
+    std::string path = count == 1 ? words[0] : kDefaultLayout;
+    uint8_t image[kLayoutBytes];
+    ReadLayoutOrFail(path, image);
+    return InstallXkbLayout(folder, XkbSymbols(image, CommentName(path)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +151,7 @@ int main(int argc, char** argv)
         return kExitDone;
     }
     if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
+    if (command == "install" || command == "uninstall") return Install(command == "install", argc - 2, argv + 2);
     if (command == "xkb" || command == "console" || command == "text") return Export(command, argc - 2, argv + 2);
     UsageFault();
 }
