@@ -4,6 +4,8 @@ real kernel, keys sent through the emulated PS/2 keyboard (and a USB one).
 Each group runs in a machine of its own; the groups run side by side.
 """
 
+from machine import SCREEN
+
 # The 47 keys in the order of the on-screen keyboard, as qemu names them.
 KEYS = (["grave_accent"] + list("1234567890") + ["minus", "equal"] + list("qwertyuiop") +
         ["bracket_left", "bracket_right"] + list("asdfghjkl") + ["semicolon", "apostrophe"] +
@@ -198,13 +200,16 @@ def zuvdrv_group(machine, results, files):
 def zuvdrv_usb_group(machine, results, files):
     """A USB keyboard plugged in while zuvdrv runs is counted too."""
     results.check("zuvdrv publishes its block", start_zuvdrv(machine), ["zuv-driver"])
-    machine.command("device_add", driver="usb-kbd", id="plugged")
-    machine.run("for i in $(seq 100); do [ -e /dev/input/event1 ] && break; sleep 0.1; done")
-    machine.run("sleep 1")
+    machine.command("device_add", driver="usb-kbd", id="plugged", display=SCREEN)
+    results.check("the plugged keyboard's event device",
+                  machine.run("for i in $(seq 100); do [ -e /dev/input/event1 ] && break; sleep 0.1; done;"
+                              " cat /sys/class/input/event1/device/name"), ["QEMU QEMU USB Keyboard"])
+    machine.run("sleep 1")  # zuvdrv's look at the new device
     for _ in range(4):
-        machine.key("a", device="plugged")
+        machine.key("a", device=SCREEN)
+    machine.key("s")  # and one on the PS/2 keyboard, still counted
     machine.run("sleep 0.5")
-    results.check("presses of the plugged keyboard", shm_counters(machine, [30]), {30: 4})
+    results.check("presses of the plugged keyboard", shm_counters(machine, [30, 31]), {30: 4, 31: 1})
 
 
 GROUPS = {

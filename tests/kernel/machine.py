@@ -20,6 +20,11 @@ HOLD_MS = 30
 PAUSE_SECONDS = 0.07
 
 
+# The display's id. A keyboard plugged in with display=SCREEN takes the keys
+# sent to it (key(..., device=SCREEN)); send-key keeps going to the PS/2 one.
+SCREEN = "screen"
+
+
 class MachineError(Exception):
     pass
 
@@ -40,7 +45,7 @@ class Machine:
         self.log = open(os.path.join(folder, "serial.log"), "wb")
         self.qemu = subprocess.Popen(
             ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
-             "-display", "none", "-vga", "std", "-usb", "-nic", "none", "-no-reboot",
+             "-display", "none", "-vga", "none", "-device", "VGA,id=%s" % SCREEN, "-usb", "-nic", "none", "-no-reboot",
              "-kernel", kernel, "-initrd", initrd,
              "-append", "console=ttyS0 loglevel=4 panic=-1 " + append,
              "-serial", "file:" + os.path.join(folder, "console.log"),
