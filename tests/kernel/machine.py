@@ -12,7 +12,7 @@ import subprocess
 import threading
 import time
 
-BOOT_SECONDS = 120
+BOOT_SECONDS = 300  # a loaded machine of 2 cores boots them in about 50 s
 ANSWER_SECONDS = 30
 # A key is held this long; the next one goes after the release and a pause,
 # since qemu's PS/2 queue drops keys sent back to back.
