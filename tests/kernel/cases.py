@@ -74,25 +74,26 @@ def type_string(machine, results, state, shifted, expected):
     results.check("%s%s: the 47 keys" % (state, ", Shift" if shifted else ""), "".join(got), expected)
 
 
-def setup_console(machine, keymap):
-    machine.run("true </dev/tty2")  # a second console to switch to
-    machine.start_reader()
-    for line in machine.run("loadkeys -u %s 2>&1; echo loadkeys $?" % keymap):
-        if line.startswith("loadkeys "):
-            return line
-    return "loadkeys said nothing"
-
-
-def setup_console_at_boot(machine, keymap):
-    """The keymap loaded as at boot: console-setup's setupcon -k, told KMAP."""
+def load_keymap(machine, shell_line, tool):
+    """A second console to switch to, a reader on the first, then the keymap
+    loaded by the shell line; the tool's exit code as "TOOL N"."""
     machine.run("true </dev/tty2")
     machine.start_reader()
+    for line in machine.run("%s </dev/tty1 2>&1; echo %s $?" % (shell_line, tool)):
+        if line.startswith(tool + " "):
+            return line
+    return tool + " said nothing"
+
+
+def load_with_loadkeys(machine, keymap):
+    return load_keymap(machine, "loadkeys -u " + keymap, "loadkeys")
+
+
+def load_as_at_boot(machine, keymap):
+    """As keyboard-setup.service does it: console-setup's setupcon -k, told KMAP."""
     machine.run("mkdir -p /etc/default; echo 'KMAP=%s' >/etc/default/keyboard;"
                 " echo 'CHARMAP=UTF-8' >/etc/default/console-setup" % keymap)
-    for line in machine.run("setupcon -k </dev/tty1 2>&1; echo setupcon $?"):
-        if line.startswith("setupcon "):
-            return line
-    return "setupcon said nothing"
+    return load_keymap(machine, "setupcon -k", "setupcon")
 
 
 def typing_group(mode):
@@ -100,7 +101,7 @@ def typing_group(mode):
     def run(machine, results, files):
         if mode == "normal":
             default_keymap(machine, results, files)
-        results.check("loadkeys", setup_console(machine, files["keymap"]), "loadkeys 0")
+        results.check("loadkeys", load_with_loadkeys(machine, files["keymap"]), "loadkeys 0")
         for key in MODES[mode]:
             machine.key(key)
         name = "frames" if mode.startswith("frames") else mode
@@ -136,7 +137,7 @@ def active_console(machine, expected):
 
 
 def other_keys_group(machine, results, files):
-    results.check("setupcon", setup_console_at_boot(machine, files["keymap"]), "setupcon 0")
+    results.check("setupcon", load_as_at_boot(machine, files["keymap"]), "setupcon 0")
     states = [("Russian", ["ctrl_r"], ["ctrl_r"]), ("frames", ["alt_r"], ["alt_r"]),
               ("frames from Russian", ["ctrl_r", "alt_r"], ["alt_r", "ctrl_r"]),
               ("normal, Caps Lock", ["caps_lock"], ["caps_lock"])]
