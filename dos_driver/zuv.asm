@@ -128,6 +128,7 @@ RUN2_FIRST      equ 0E0h
 RUN2_GLYPHS     equ 100h - RUN2_FIRST
 FONT_GLYPHS     equ RUN1_GLYPHS + RUN2_GLYPHS
 HEIGHTS         equ 3              ; 8, 14 and 16 rows
+TALLER_ROWS     equ 2              ; a font this much higher than the screen's will do
 ALL_HEIGHTS     equ (1 << HEIGHTS) - 1
 LOAD_USER_FONT  equ 1100h          ; without resetting the CRT controller
 ROM_FONT_LOAD   equ 11h            ; AH, with one of these in AL:
@@ -233,8 +234,9 @@ int10_hook:
         iret
 
 ; In: CL = the rows of a character on the screen, BL = the font block. Loads
-; the lowest resident font at least that high when a text mode is on. Keeps
-; every register.
+; the resident font of that height, or else one up to two rows higher (the
+; lowest rows of the letters are blank: 8x16 on a 14-line EGA), when a text
+; mode is on. Keeps every register.
 load_font:
         push    ax
         push    bx
@@ -247,8 +249,10 @@ load_font:
         jne     .done
         xor     si, si
 .height:
-        cmp     cl, [cs:fontRows + si]
-        ja      .higher
+        mov     al, [cs:fontRows + si]
+        sub     al, cl
+        cmp     al, TALLER_ROWS
+        ja      .higher            ; lower too: below zero
         mov     bp, si
         add     bp, bp
         mov     bp, [cs:fontGlyphs + bp]
