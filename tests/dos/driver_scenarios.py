@@ -16,6 +16,7 @@ import tempfile
 import time
 import zipfile
 
+import dosbox_x
 import machines
 import scenarios
 from expect import Expect
@@ -662,6 +663,68 @@ def font_on(machine, builds, keep):
     return problems
 
 
+# ZUV on the processors of the second machine, DOSBox-X: on an 8086 and a 286
+# it installs from a block file (/F:, /A:), types in each mode, counts, keeps
+# its 8x8 font after INT 10h AX=1112h, unloads, and switches with /S. Keys by
+# DOSBox-X's names; a tuple is a chord.
+PROCESSOR_CASES = [
+    KeyCase("the modes", ("q", "rctrl", "q", ("lshift", "q"), "ralt", "q", "ralt", "rctrl", "q"),
+            [(0x10, "q"), (0x10, "й"), (0x10, "Й"), (0x10, "┌"), (0x10, "q")], lights="01100"),
+    KeyCase("the switch keys of /S", (("lctrl", "lshift"), "q", "rctrl", "q", ("lctrl", "lshift"), "q"),
+            [(0x10, "й"), (0x10, "й"), (0x10, "q")]),
+]
+# The block ZUV starts from: 7 presses of 1 (scan 02h). Counted on top: q 5,
+# Left Shift 1, Esc 1.
+PROCESSOR_BLOCK = bytes(7) + bytes([7]) + bytes(172)
+PROCESSOR_COUNTS = {0x02: 7, 0x10: 5, 0x2A: 1, 0x01: 1}
+
+
+def processor(cputype):
+    def check(builds, keep):
+        return processor_check(cputype, builds)
+    return check
+
+
+def processor_check(cputype, builds):
+    why = dosbox_x.missing()
+    if why:
+        return [f"no DOSBox-X: {why}"], []
+    tools = {f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes() for tool in ("KEYLOG", "FONTDUMP", "BLKDUMP")}
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "BLOCK.BIN": PROCESSOR_BLOCK,
+             "F1112.COM": int10(0x1112), **tools}
+
+    def output(command, number):
+        return [f"{command} > OUT{number}.TXT", *machines.errorlevel_ladder(f"RC{number}.TXT")]
+    batch = [*output("ZUV /F:BLOCK.BIN /A:10920", 1), "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN",
+             "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output("ZUV /U", 2),
+             *output("ZUV /S", 3), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN", *output("ZUV /U", 4)]
+    problems = []
+    with dosbox_x.DosboxX(batch, files, cputype=cputype) as machine:
+        for number, case in enumerate(PROCESSOR_CASES, 1):
+            if not machine.wait_for(f"READY{number}.TXT"):
+                problems.append(f"{case.name}: the batch never got there")
+                break
+            machine.type_keys([*case.keys, "esc"])
+        if not machine.finish():
+            problems.append("the batch did not end")
+        got = machine.files()
+    run = Run(got, {})
+    problems += expect_results(run, [("ZUV /F:BLOCK.BIN /A:10920", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n"),
+                                     ("ZUV /S", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n")])
+    for number, case in enumerate(PROCESSOR_CASES, 1):
+        problems += check_key_case(case, got.get(f"CASE{number}.BIN"))
+    block = got.get("COUNTS.BIN")
+    counts = {scan: block[2 * scan + 3] for scan in range(1, 89) if block[2 * scan + 3]} if block else None
+    if counts != PROCESSOR_COUNTS:
+        problems.append(f"counted {counts and show_counts(counts)}, expected {show_counts(PROCESSOR_COUNTS)}")
+    font_read = got.get("FONT.BIN")
+    if font_read is None or glyph_rows(font_read, 0x80, 8) != GLYPHS[8][0x80]:
+        problems.append(f"glyph 80h after AX=1112h: {font_read and glyph_rows(font_read, 0x80, 8)}")
+    return [f"{cputype}: {problem}" for problem in problems], []
+
+
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
               "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
 README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
@@ -700,7 +763,8 @@ def dist(builds, keep):
 
 CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
-          "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting}
+          "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
+          "zuv-8086": processor("8086"), "zuv-286": processor("286")}
 
 
 def run_check(name, builds, keep=False):
