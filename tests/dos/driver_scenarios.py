@@ -30,6 +30,8 @@ RCTRL, RALT = "105", "108"
 # The resident part's budget, in bytes: with the fonts of all three heights,
 # with the 8x16 one alone, without a font.
 RESIDENT_BUDGETS = {"all three fonts": 10752, "the 8x16 font": 6 * 1024, "no font": 2 * 1024}
+# The documents that give those sizes to the user.
+RESIDENT_DOCS = ("README.md", "dos_driver/dist/README.TXT")
 PARAGRAPH = 16
 
 
@@ -477,8 +479,10 @@ USAGE = (b"ZUV, the keyboard driver for Russian letters and frame drawing\r\n"
 BAD_COMMAND_LINE = b"ZUV: bad command line (ZUV /? shows the usage)\r\n"
 # (command, exit code, output), run one after the other; for MEMFREE, the
 # name of its number instead of the output: the numbers are compared among
-# themselves.
+# themselves; so are the Ctrl+Break vector's before and after installing,
+# which ZUV takes over only while it installs.
 MEMFREE = "D:\\MEMFREE.COM"
+BREAK_VECTOR = "D:\\VECTOR.COM 1B"
 LIFE_COMMANDS = [
     ("D:\\ZUV.COM /?", 0, USAGE),
     ("D:\\ZUV.COM /X", 1, BAD_COMMAND_LINE),
@@ -495,8 +499,10 @@ LIFE_COMMANDS = [
     ("D:\\ZUV.COM /F:E:\\SHORT.BIN", 1, b"ZUV: cannot read the block file\r\n"),
     ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
     (MEMFREE, 0, "before"),
+    (BREAK_VECTOR, 0, "before"),
     ("D:\\ZUV.COM", 0, LOADED),
     (MEMFREE, 0, "all three fonts"),
+    (BREAK_VECTOR, 0, "after"),
     ("D:\\ZUV.COM E:\\OTHER.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\OTHER.KBD\r\n"),
     ("D:\\ZUV.COM E:\\SHORT.KBD", 1,
      b"ZUV: the layout is shorter than 479 bytes: E:\\SHORT.KBD; nothing loaded\r\n"),
@@ -538,7 +544,7 @@ def life_cycle(builds, keep):
                             "SHORT.BIN": SHORT_BLOCK},
                   programs=("ZUVSTAT",), keep=keep)
     problems = [run.problem] if run.problem else []
-    free = {}
+    free, vectors = {}, {}
     for number, (command, code, said) in enumerate(LIFE_COMMANDS, 1):
         got_code, got_said = run.result(number)
         seen = run.io.get(f"SEEN{number}.TXT")
@@ -549,11 +555,15 @@ def life_cycle(builds, keep):
                 free[said] = int(got_said.strip())
             except ValueError:
                 problems.append(f"{command} ({number}): {got_said!r}")
+        elif command == BREAK_VECTOR:
+            vectors[said] = got_said
         elif (got_code, got_said) != (code, said):
             problems.append(f"{command} ({number}): exit code {got_code}, output {got_said!r}; "
                             f"expected {code} and {said!r}")
     if problems:
         return problems, []
+    if vectors["after"] != vectors["before"]:
+        problems.append(f"INT 1Bh after ZUV installed: {vectors['after']!r}, before {vectors['before']!r}")
     for measured, expected in SAME_FREE_MEMORY:
         if free[measured] != free[expected]:
             problems.append(f"free memory {measured}: {free[measured]} paragraphs, "
@@ -564,6 +574,11 @@ def life_cycle(builds, keep):
             problems.append(f"resident with {kind}: {sizes[kind]} bytes, over the budget of {budget}")
     notes = ["resident ZUV: " + ", ".join(f"{sizes[kind]} bytes with {kind}" for kind in RESIDENT_BUDGETS)
              + " (memory blocks included)"]
+    for doc in RESIDENT_DOCS:
+        text = (machines.ROOT / doc).read_text(encoding="utf-8")
+        stale = [kind for kind in RESIDENT_BUDGETS if f" {sizes[kind]} " not in text]
+        if stale:
+            problems.append(f"{doc} does not give the resident size measured with {', '.join(stale)}")
     return problems, notes
 
 
