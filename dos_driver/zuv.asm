@@ -54,8 +54,10 @@ SHIFT_FLAGS     equ 0017h
 BUFFER_HEAD     equ 001Ah
 BUFFER_TAIL     equ 001Ch
 VIDEO_MODE      equ 0049h
-BUFFER_START    equ 0080h
+BUFFER_START    equ 0080h          ; the buffer's bounds, since the AT
 BUFFER_END      equ 0082h
+FIXED_BUFFER_START equ 001Eh       ; the first PCs' buffer
+FIXED_BUFFER_END equ 003Eh
 CHAR_HEIGHT     equ 0085h
 TICKS_LOW       equ 006Ch
 TICKS_HIGH      equ 006Eh
@@ -522,10 +524,21 @@ translate_words:
 next_slot:
         inc     di
         inc     di
-        cmp     di, [es:BUFFER_END]
+        push    ax
+        push    si
+        mov     si, [es:BUFFER_START]
+        mov     ax, [es:BUFFER_END]
+        cmp     ax, si
+        ja      .bounds
+        mov     si, FIXED_BUFFER_START ; a BIOS that keeps no bounds
+        mov     ax, FIXED_BUFFER_END
+.bounds:
+        cmp     di, ax
         jb      .done
-        mov     di, [es:BUFFER_START]
+        mov     di, si
 .done:
+        pop     si
+        pop     ax
         ret
 
 ; In: AL = a scan code. Out: ZF clear when the key has a record, and then
