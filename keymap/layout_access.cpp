@@ -44,6 +44,20 @@ std::string OpenFailure(const std::string& path)
     return "read-only file (layouts are opened for reading and writing)";
 }
 
+// The end of a failed save's message.
+std::string WhatTheSaveLeft()
+{
+    switch (LastFailedSaveLeft()) {
+    case FailedSaveLeft::NewContent:
+        return "; the file has the new layout, but its folder could not be synced, so a power loss may undo it";
+    case FailedSaveLeft::Unknown:
+        return "; the file may be damaged: its old bytes could not all be put back";
+    case FailedSaveLeft::Original:
+        break;
+    }
+    return "; the file is unchanged";
+}
+
 }  // namespace
 
 void Fail(int exitCode, const std::string& message)
@@ -93,8 +107,7 @@ void ProcessExit(uint8_t code)
     if (code == kErrorShortRead)
         Fail(kExitShortLayout, activeFile + ": shorter than 479 bytes, not a layout file");
     if (code == kErrorShortWrite)
-        Fail(kExitIoFailed, activeFile + ": cannot write: no room for all 479 bytes; the file is unchanged");
-    if (activeIsWrite)
-        Fail(kExitIoFailed, activeFile + ": cannot write: " + strerror(code) + "; the file is unchanged");
+        Fail(kExitIoFailed, activeFile + ": cannot write: no room for all 479 bytes" + WhatTheSaveLeft());
+    if (activeIsWrite) Fail(kExitIoFailed, activeFile + ": cannot write: " + strerror(code) + WhatTheSaveLeft());
     Fail(kExitIoFailed, activeFile + ": cannot read: " + strerror(code));
 }

@@ -11,13 +11,13 @@
 #include "keymap/layout_access.h"
 #include "keymap/text_form.h"
 #include "keymap/xkb_export.h"
+#include "keymap/xkb_install.h"
 #include "layout/layout_file.h"
+#include "platform/posix/layout_location.h"
 
 namespace {
 
 using namespace zuv;
-
-const char kDefaultLayout[] = "ZUV.KBD";
 
 // Far more than any table of 47 keys with comments; a device such as
 // /dev/zero must not fill the memory.
@@ -28,7 +28,10 @@ const char kUsage[] =
     "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
     "       zuvkeymap text [FILE.KBD]       the layout as a table on standard output\n"
     "       zuvkeymap import TABLE OUT.KBD  the layout file made from a table\n"
-    "FILE.KBD defaults to ZUV.KBD in the current folder.\n";
+    "       zuvkeymap install [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it\n"
+    "       zuvkeymap uninstall [--system]           that layout taken away again\n"
+    "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes.\n";
 
 void Output(const std::string& text)
 {
@@ -78,6 +81,26 @@ int Import(const std::string& tablePath, const std::string& outPath)
     return kExitDone;
 }
 
+// install [--system] [FILE.KBD], uninstall [--system]: for this user, or for
+// every user.
+int Install(bool install, int count, char** words)
+{
+    bool everyUser = count > 0 && strcmp(words[0], "--system") == 0;
+    if (everyUser) {
+        --count;
+        ++words;
+    }
+    if (count > (install ? 1 : 0)) {
+        fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    std::string folder = XkbInstallFolder(everyUser);
+    if (!install) return UninstallXkbLayout(folder);
+    std::string path = count == 1 ? words[0] : LayoutWhenNoneNamed();
+    ReadLayoutOrFail(path);
+    return InstallXkbLayout(folder, XkbSymbols(LayoutImage, CommentName(path)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,12 +111,13 @@ int main(int argc, char** argv)
         return kExitDone;
     }
     if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
+    if (command == "install" || command == "uninstall") return Install(command == "install", argc - 2, argv + 2);
     bool exporter = command == "xkb" || command == "console" || command == "text";
     if (!exporter || argc > 3) {
         fputs(kUsage, stderr);
         return kExitUsage;
     }
-    std::string path = argc == 3 ? argv[2] : kDefaultLayout;
+    std::string path = argc == 3 ? argv[2] : LayoutWhenNoneNamed();
     ReadLayoutOrFail(path);
     std::string name = CommentName(path);
     if (command == "xkb") Output(XkbSymbols(LayoutImage, name));

@@ -195,9 +195,10 @@ protected:
     // Runs the editor from the shell; its exit status comes out as a line.
     // The command runs from a script, so before (shell commands) and words
     // (the editor's, quoted) may hold any bytes.
-    void StartEditor(const std::string& before = "", const std::string& words = "")
+    void StartEditor(const std::string& before = "", const std::string& words = "",
+                     const std::string& program = kTerminalEditor)
     {
-        WriteFileBytes(folder + "/editor.sh", "echo $$ > editor.pid; " + before + "\nexec " + kTerminalEditor + " " +
+        WriteFileBytes(folder + "/editor.sh", "echo $$ > editor.pid; " + before + "\nexec " + program + " " +
                                                   words + "\n");
         tmux->TypeLine("sh editor.sh; echo ZUV-EXIT-$?; stty -g > stty.after");
         ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "ZUV 3.1 Keyboard Editor"); })) << tmux->Picture();
@@ -279,6 +280,24 @@ TEST_F(TerminalRun, EditorLooksLikeTheHeadlessScreenAndGivesTheShellBack)
 // Raw input: the keys a terminal would turn into signals or flow control, and
 // typed Cyrillic letters, reach the editor as the PC's character codes. The
 // picker selects the code typed and the panel shows what was picked.
+// Installed and started in a fresh home with no layout in the current folder,
+// the editor makes the user's own layout from the installed one; the line
+// that says so stays on the shell's screen.
+TEST_F(TerminalRun, AFreshHomeGetsItsOwnLayoutAndALineSayingSo)
+{
+    for (const char* made : {"/p", "/p/bin", "/p/share", "/p/share/zuv", "/h", "/empty"})
+        ASSERT_EQ(mkdir((folder + made).c_str(), 0755), 0);
+    WriteFileBytes(folder + "/p/bin/zuvkbd", ReadFileBytes(kTerminalEditor));
+    ASSERT_EQ(chmod((folder + "/p/bin/zuvkbd").c_str(), 0755), 0);
+    WriteFileBytes(folder + "/p/share/zuv/ZUV.KBD", ValidLayout());
+    StartEditor("cd empty; HOME=" + folder + "/h; export HOME; unset XDG_CONFIG_HOME", "", folder + "/p/bin/zuvkbd");
+    tmux->SendKeys({"Escape"});
+    ExpectShellBack("ZUV-EXIT-0");
+    EXPECT_TRUE(Contains(*tmux, "zuvkbd: your layout is " + folder + "/h/.config/zuv/ZUV.KBD, made now"))
+        << tmux->Picture();
+    EXPECT_EQ(ReadFileBytes(folder + "/h/.config/zuv/ZUV.KBD"), ValidLayout());
+}
+
 TEST_F(TerminalRun, ControlKeysAndTypedLettersArriveAsCharacterCodes)
 {
     StartEditor();

@@ -262,6 +262,8 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
     lowerSignature.replace(0, 6, "zuvkbd");
     mkdir(Path("folder.kbd").c_str(), 0755);
     mkfifo(Path("fifo.kbd").c_str(), 0644);
+    // Without ZUV.KBD here the default is the user's own layout.
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
     struct Case {
         const char* name;
         const char* file;  // nullptr: the default name
@@ -271,7 +273,7 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
         std::string message;
     } cases[] = {
         {"no file, default name", nullptr, "", false, 1,
-         "zuvkeymap: ZUV.KBD: cannot open: No such file or directory\n"},
+         "zuvkeymap: " + Path("config") + "/zuv/ZUV.KBD: cannot open: No such file or directory\n"},
         {"no file", "none.kbd", "", false, 1, "zuvkeymap: none.kbd: cannot open: No such file or directory\n"},
         {"a folder", "folder.kbd", "", false, 1, "zuvkeymap: folder.kbd: cannot open: Is a directory\n"},
         {"a FIFO", "fifo.kbd", "", false, 1,
@@ -295,6 +297,7 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
             EXPECT_EQ(result.errors, c.message);
             EXPECT_EQ(result.output, "");
         }
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 // The name goes into a comment line; a newline in it must not end the comment.
