@@ -47,6 +47,7 @@ RELEASE_BIT     equ 80h
 CTRL_MAKE       equ 1Dh            ; after E0h the right one
 ALT_MAKE        equ 38h            ; after E0h the right one
 LEFT_SHIFT_MAKE equ 2Ah
+SPACE_SCAN      equ 39h
 KEYBOARD_DATA   equ 60h
 
 BIOS_DATA       equ 0040h
@@ -161,6 +162,7 @@ codesToSkip     db 0               ; prefixed codes still to come
 extendedNext    db 0               ; the next code follows E0h
 extendedKey     db 0               ; this code followed E0h: a gray key
 keyPressed      db 0               ; this code is an unprefixed make of 02h-35h
+deadKeyOwed     db 0               ; another driver took a key as a dead key
 ; The resident fonts, lowest first: their rows and where their glyphs are
 ; (0: not resident).
 fontRows        db 8, 14, 16
@@ -485,6 +487,9 @@ translate_words:
         jnz     .key_pressed
         ; The normal mode: each word that came in, unless another driver
         ; made its character.
+        cmp     di, [es:BUFFER_TAIL]
+        je      .done
+        mov     byte [deadKeyOwed], 0
 .word:
         cmp     di, [es:BUFFER_TAIL]
         je      .done
@@ -503,13 +508,20 @@ translate_words:
         call    next_slot
         jmp     .word
         ; The letters and frames: the key pressed gives one word, whatever
-        ; came in for it (none when a driver held a dead key back).
+        ; came in for it. None came when the other driver took the key for
+        ; a dead key, which it then still holds for the next one.
 .key_pressed:
         mov     al, [keyPressed]
         call    find_entry
-        jz      .done
+        jz      .other_key
         call    pick_char
         mov     ah, [keyPressed]
+        xor     cl, cl
+        cmp     di, [es:BUFFER_TAIL]
+        jne     .owed
+        inc     cx
+.owed:
+        mov     [deadKeyOwed], cl
         mov     [es:BUFFER_TAIL], di
         mov     bx, di
         call    next_slot
@@ -518,6 +530,31 @@ translate_words:
         mov     [es:bx], ax
         mov     [es:BUFFER_TAIL], di
 .done:
+        ret
+        ; Another key after such a dead key: its accent, which comes first,
+        ; goes; alone (after Space) it stands for the key's own character.
+.other_key:
+        cmp     di, [es:BUFFER_TAIL]
+        je      .done
+        cmp     byte [deadKeyOwed], 0
+        je      .done
+        mov     byte [deadKeyOwed], 0
+        mov     bx, di
+        call    next_slot
+        cmp     di, [es:BUFFER_TAIL]
+        jne     .drop_accent
+        cmp     byte [es:bx + 1], SPACE_SCAN
+        jne     .done
+        mov     byte [es:bx], ' '
+        ret
+.drop_accent:
+        mov     ax, [es:di]
+        mov     [es:bx], ax
+        mov     bx, di
+        call    next_slot
+        cmp     di, [es:BUFFER_TAIL]
+        jne     .drop_accent
+        mov     [es:BUFFER_TAIL], bx
         ret
 
 ; In: DI = a word of the BIOS buffer. Out: DI = the next one.

@@ -292,7 +292,8 @@ def typing_checks():
 # stay (´ and - after the dead key ´, y and z swapped with their scan codes,
 # ö, §) and q, which keyb leaves alone, gives the layout's w; in the Russian mode each key gives the
 # layout's letter by the key pressed: = that keyb held back as a dead key,
-# one . for the two words keyb gives after it, я on z, ё on keyb's dead ^.
+# one . for the two words keyb gives after it, я on z, ё on keyb's dead ^,
+# and no accent of keyb's after them.
 KEYB_CASES = [
     KeyCase("keyb's characters in the normal mode",
             ("equal", "slash", "z", "y", "semicolon", "shift+3", "q"),
@@ -301,6 +302,10 @@ KEYB_CASES = [
             (RCTRL, "equal", "slash", "z", "y", "semicolon", "shift+3", "grave", "e", RCTRL),
             [(0x0D, "="), (0x35, "."), (0x2C, "я"), (0x15, "н"), (0x27, "ж"), (0x04, "№"), (0x29, "ё"),
              (0x12, "у")]),
+    KeyCase("in the Russian mode keyb's dead keys are plain keys: no accent after them",
+            (RCTRL, "equal", "space", "grave", "Return", "grave", "BackSpace", "grave", "shift+e", RCTRL),
+            [(0x0D, "="), (0x39, " "), (0x29, "ё"), (0x1C, "\r"), (0x29, "ё"), (0x0E, "\b"), (0x29, "ё"),
+             (0x12, "У")]),
     KeyCase("each word that comes in is translated: q after keyb's dead key",
             ("equal", "q"), [(0x10, "\u00b4"), (0x10, "w")]),
 ]
