@@ -52,6 +52,8 @@ KEYBOARD_DATA   equ 60h
 
 BIOS_DATA       equ 0040h
 SHIFT_FLAGS     equ 0017h
+HOLD_FLAGS      equ 0018h
+PAUSED          equ 08h            ; Pause was pressed: the BIOS waits for a key
 BUFFER_HEAD     equ 001Ah
 BUFFER_TAIL     equ 001Ch
 VIDEO_MODE      equ 0049h
@@ -369,6 +371,8 @@ note_code:
         jb      .switch_keys
         cmp     al, FIRST_SCAN + SCAN_COUNT
         jae     .switch_keys       ; releases too: they have bit 7 set
+        test    byte [es:HOLD_FLAGS], PAUSED
+        jnz     .switch_keys       ; the key that ends a pause is no key
         mov     [keyPressed], al
 .switch_keys:
         mov     ah, al

@@ -90,6 +90,8 @@ KEY_CASES = [
     KeyCase("the last record of the layout (\\) in the Russian mode",
             (RCTRL, "backslash", "shift+backslash", RCTRL, "shift+backslash"),
             [(0x2B, "\\"), (0x2B, "/"), (0x2B, "|")]),
+    KeyCase("the key that ends a pause is no key in the Russian mode either",
+            (RCTRL, "Pause", "q", "w", RCTRL), [(0x11, "ц")]),
     KeyCase("the Scroll Lock light is on in the Russian mode only",
             ("q", RCTRL, "q", RALT, "q", RALT, RCTRL, "q"),
             [(0x10, "q"), (0x10, "й"), (0x10, "┌"), (0x10, "q")], lights="0100"),
