@@ -292,10 +292,10 @@ def typing_checks():
 # Beside DOSBox's keyb gr (code page 858), loaded before or after ZUV, with a
 # layout whose q gives w (ODD_LAYOUT): in the normal mode keyb's characters
 # stay (´ and - after the dead key ´, y and z swapped with their scan codes,
-# ö, §) and q, which keyb leaves alone, gives the layout's w; in the Russian mode each key gives the
-# layout's letter by the key pressed: = that keyb held back as a dead key,
-# one . for the two words keyb gives after it, я on z, ё on keyb's dead ^,
-# and no accent of keyb's after them.
+# ö, §) and q, which keyb leaves alone, gives the layout's w; in the Russian
+# mode each key gives the layout's letter by the key pressed: = that keyb
+# held back as a dead key, one . for the two words keyb gives after it, я on
+# z, ё on keyb's dead ^, and no accent of keyb's after them.
 KEYB_CASES = [
     KeyCase("keyb's characters in the normal mode",
             ("equal", "slash", "z", "y", "semicolon", "shift+3", "q"),
