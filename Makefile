@@ -6,11 +6,12 @@
 #   make run-dos  DOSBox in a window with the driver loaded and ZUVKBD started
 #   make install  install the Linux programs (PREFIX, default /usr/local; DESTDIR)
 #   make deb    a Debian package of the same, in build/host/packages
+#   make layout layouts/ZUV.KBD made again from its table layouts/zuv.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all deps host dos sanitize test run dist run-dos clean install deb
+.PHONY: all deps host dos sanitize test run dist run-dos clean install deb layout
 
 all: host dos
 
@@ -52,6 +53,9 @@ install: host
 
 deb: host
 	cpack --config build/host/CPackConfig.cmake -B build/host/packages
+
+layout: host
+	build/host/zuvkeymap import layouts/zuv.txt layouts/ZUV.KBD
 
 clean:
 	rm -rf build

@@ -76,8 +76,8 @@ SCROLL_LOCK_ON  equ 10h
 CAPS_LOCK_ON    equ 40h
 
 ; The resident key table: one entry per scan code from 02h to 35h.
-FIRST_SCAN      equ 02h
-SCAN_COUNT      equ 35h - FIRST_SCAN + 1
+FIRST_SCAN      equ kFirstKeyScanCode
+SCAN_COUNT      equ kLastKeyScanCode - FIRST_SCAN + 1
 ENTRY_BYTES     equ 8              ; six characters, the Caps flags, the cap
 ENTRY_SHIFT     equ 3              ; an entry's offset is the index << 3
 %if ENTRY_BYTES != 1 << ENTRY_SHIFT
@@ -1345,10 +1345,8 @@ copy_z:
 
 ; ---------------------------------------------------------------- data
 ; The key cap of each scan code from 02h to 35h; 0 for the keys between.
-scanCaps        db '1234567890-=', 0, 0
-                db 'qwertyuiop[]', 0, 0
-                db "asdfghjkl;'`", 0
-                db '\zxcvbnm,./'
+scanCaps:
+        KeyCapsByScanCode
 ; Each cap of a sign and the sign Shift gives on it on a US keyboard.
 shiftedSigns    db "1!2@3#4$5%6^7&8*9(0)-_=+[{]};:'", '"', "`~\|,<.>/?", 0
 signature       db kLayoutSignature

@@ -4,8 +4,8 @@
 
 #include "../platform.h"
 #include "colour_pairs.h"
+#include "codepage/cp866.h"
 #include "curses_api.h"
-#include "glyphs.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ cchar_t CellOf(uint8_t character, uint8_t attribute, bool blinking, ColourDepth 
     if (look.bold) attributes |= A_BOLD;
     if (look.blink) attributes |= A_BLINK;
     if (look.reverse) attributes |= A_REVERSE;
-    wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(character)), L'\0'};
+    wchar_t text[2] = {static_cast<wchar_t>(zuv::Cp866Glyph(character)), L'\0'};
     cchar_t cell;
     setcchar(&cell, text, attributes, pair, nullptr);
     return cell;

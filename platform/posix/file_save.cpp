@@ -49,14 +49,23 @@ uint16_t SaveTarget(const char* name, std::string* target)
     }
 }
 
-uint16_t WriteAt(int fd, const void* bytes, uint16_t count, off_t offset)
+// In pieces a transfer's 16-bit count can hold, for contents larger than a layout.
+uint16_t WriteAt(int fd, const void* bytes, size_t count, off_t offset)
 {
-    uint16_t done;
-    uint16_t error = FileTransfer(FileOperation::Write, count, &done, [&](uint16_t at, uint16_t left) {
-        return pwrite(fd, static_cast<const char*>(bytes) + at, left, offset + at);
-    });
-    if (error == 0 && done != count) error = kFileIncomplete;
-    return error;
+    const size_t kPiece = 0x8000;
+    for (size_t written = 0; written < count;) {
+        uint16_t piece = static_cast<uint16_t>(count - written < kPiece ? count - written : kPiece);
+        const char* from = static_cast<const char*>(bytes) + written;
+        off_t to = offset + static_cast<off_t>(written);
+        uint16_t done;
+        uint16_t error = FileTransfer(FileOperation::Write, piece, &done, [&](uint16_t at, uint16_t left) {
+            return pwrite(fd, from + at, left, to + at);
+        });
+        if (error != 0) return error;
+        if (done != piece) return kFileIncomplete;
+        written += piece;
+    }
+    return 0;
 }
 
 // A sync that finds no room for what was written (delayed allocation) is a
@@ -118,7 +127,7 @@ bool WriteBack(int fd, const std::string& original)
 // everything else it has. The new bytes go over the old ones before the rest
 // is cut off, so a full disk or a size limit is met before anything is lost;
 // any failure puts the original back.
-uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, uint16_t count)
+uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, size_t count)
 {
     // Far beyond any layout; a file this large is not taken into memory.
     const off_t kLargestKept = 1 << 20;
@@ -127,7 +136,7 @@ uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, ui
     uint16_t error = ReadWhole(fd, &original);
     if (error != 0) return error;
     error = WriteAt(fd, bytes, count, 0);
-    if (error == 0 && ftruncate(fd, count) != 0) error = Errno();
+    if (error == 0 && ftruncate(fd, static_cast<off_t>(count)) != 0) error = Errno();
     if (error == 0) error = Sync(fd);
     if (error != 0 && !WriteBack(fd, original)) lastFailureLeft = FailedSaveLeft::Unknown;
     return error;
@@ -177,7 +186,7 @@ uint16_t TakeWhatTheFileIs(int fd, int originalFd, const struct stat& original)
 // no new file, no rename or not the new bytes, *inPlace says to rewrite
 // target itself. Target is untouched unless the rename has happened.
 uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct stat* original, const void* bytes,
-                         uint16_t count, bool* inPlace)
+                         size_t count, bool* inPlace)
 {
     *inPlace = false;
     std::string scratch;
@@ -236,6 +245,11 @@ FailedSaveLeft LastFailedSaveLeft() { return lastFailureLeft; }
 // rewritten in place. Either way the file is synced, and after a rename its
 // folder too.
 uint16_t FileSaveWhole(const char* name, const void* bytes, uint16_t count)
+{
+    return FileSaveWholeBytes(name, bytes, count);
+}
+
+uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count)
 {
     lastFailureLeft = FailedSaveLeft::Original;
     std::string target;

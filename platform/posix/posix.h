@@ -9,6 +9,9 @@
 
 #include <string>
 
+// FileSaveWhole for a content of any size (an export larger than 64 KiB).
+uint16_t FileSaveWholeBytes(const char* target, const void* bytes, size_t count);
+
 // The words after the program's name, and how many there are (each
 // machine's CommandWordCount starts from it).
 void SetCommandWords(int count, char** words);

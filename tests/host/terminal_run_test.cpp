@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "codepage/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/host/colours.h"
-#include "platform/host/glyphs.h"
 #include "screen/screen.h"
 #include "tests/host/tmux_session.h"
 #include "tests/support/files.h"
@@ -77,7 +77,7 @@ std::vector<std::u32string> DumpText(const std::string& dump)
     std::vector<std::u32string> rows;
     for (int row = 0; row < 25; ++row) {
         std::u32string text;
-        for (int col = 0; col < 80; ++col) text += GlyphOf(static_cast<uint8_t>(dump[row * 160 + col * 2]));
+        for (int col = 0; col < 80; ++col) text += zuv::Cp866Glyph(static_cast<uint8_t>(dump[row * 160 + col * 2]));
         while (!text.empty() && text.back() == U' ') text.pop_back();
         rows.push_back(text);
     }
@@ -150,7 +150,7 @@ void ExpectCellsOf(TmuxSession& tmux, const std::string& dump, bool blinking)
             uint8_t attribute = static_cast<uint8_t>(dump[row * 160 + col * 2 + 1]);
             CellLook look = LookOf(attribute, blinking, ColourDepth::Sixteen);
             const PaneCell& cell = cells[row][col];
-            if (cell.character != GlyphOf(character) || cell.foreground != look.foreground ||
+            if (cell.character != zuv::Cp866Glyph(character) || cell.foreground != look.foreground ||
                 cell.background != look.background || cell.blink != look.blink)
                 wrong.push_back("row " + std::to_string(row) + " column " + std::to_string(col) + ": colours " +
                                 std::to_string(cell.foreground) + "/" + std::to_string(cell.background) +

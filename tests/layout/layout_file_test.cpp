@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/files.h"
@@ -110,6 +110,81 @@ TEST_F(LayoutFile, AFailedReadOrCloseStopsWithTheSystemsCode)
         EXPECT_EQ(run.exitCode, EIO);
         EXPECT_TRUE(IsRunErrorLine(run.output, EIO));
     }
+}
+
+// The reporting routines under LoadLayout and SaveLayout: each fault an
+// outcome and the system's code, the program going on.
+TEST_F(LayoutFile, ReadingReportsEachFault)
+{
+    std::string readOnly = folder + "/ro.kbd";
+    WriteFileBytes(readOnly, SampleLayout());
+    chmod(readOnly.c_str(), 0444);
+    std::string shortFile = folder + "/short.kbd";
+    WriteFileBytes(shortFile, SampleLayout().substr(0, 478));
+    std::string lower = folder + "/lower.kbd";
+    WriteFileBytes(lower, "zuvkbd" + SampleLayout().substr(6));
+    WriteFileBytes(path, SampleLayout());
+    struct Case {
+        const char* what;
+        std::string name;
+        LayoutOpen open;
+        FileOperation failing;  // Count: none
+        LayoutOutcome outcome;
+        uint16_t error;
+    } cases[] = {
+        {"read-only file, for reading", readOnly, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::Done, 0},
+        {"read-only file, for editing", readOnly, LayoutOpen::ForEditing, FileOperation::Count,
+         LayoutOutcome::CannotOpen, EACCES},
+        {"no file", folder + "/none.kbd", LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::CannotOpen,
+         ENOENT},
+        {"a folder", folder, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::CannotOpen, EISDIR},
+        {"478 bytes", shortFile, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::TooShort, 0},
+        {"signature in lower case", lower, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::BadSignature,
+         0},
+        {"failed read", path, LayoutOpen::ForReading, FileOperation::Read, LayoutOutcome::Failed, EIO},
+        {"failed close", path, LayoutOpen::ForEditing, FileOperation::Close, LayoutOutcome::Failed, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessReset();
+        if (c.failing != FileOperation::Count) HeadlessFailFile(c.failing, 1, EIO);
+        uint8_t image[kLayoutBytes];
+        uint16_t error = 0xFFFF;
+        EXPECT_EQ(ReadLayoutFile(c.name.c_str(), c.open, image, &error), c.outcome);
+        if (c.outcome == LayoutOutcome::CannotOpen || c.outcome == LayoutOutcome::Failed) EXPECT_EQ(error, c.error);
+        if (c.outcome == LayoutOutcome::Done)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(image), kLayoutBytes), SampleLayout());
+    }
+    HeadlessReset();
+}
+
+TEST_F(LayoutFile, WritingReportsEachFaultAndKeepsTheFile)
+{
+    const std::string kept = SampleLayout();
+    std::string changed = kept;
+    changed[SampleRecord('q') + kNormalLower] = 'X';
+    struct Case {
+        const char* what;
+        FileOperation failing;  // Count: none
+        uint16_t fault;
+        LayoutOutcome outcome;
+        uint16_t error;
+    } cases[] = {
+        {"written", FileOperation::Count, 0, LayoutOutcome::Done, 0},
+        {"failed write", FileOperation::Write, EIO, LayoutOutcome::Failed, EIO},
+        {"half the bytes taken", FileOperation::Write, kShortTransfer, LayoutOutcome::NoRoom, kFileIncomplete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, kept);
+        HeadlessReset();
+        if (c.failing != FileOperation::Count) HeadlessFailFile(c.failing, 1, c.fault);
+        uint16_t error = 0xFFFF;
+        EXPECT_EQ(WriteLayoutFile(path.c_str(), reinterpret_cast<const uint8_t*>(changed.data()), &error), c.outcome);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ReadFileBytes(path), c.outcome == LayoutOutcome::Done ? changed : kept);
+    }
+    HeadlessReset();
 }
 
 TEST_F(LayoutFile, SaveWritesTheWholeImageAndKeepsEveryUninterpretedByte)

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_editor/editor.h"
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_editor/key_panel.h"
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "layout_editor/symbol_picker.h"
 #include "platform/headless/headless.h"
 #include "screen/screen.h"
