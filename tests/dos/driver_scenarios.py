@@ -685,10 +685,10 @@ def font_on(machine, builds, keep):
     return problems
 
 
-# ZUV on the processors of the second machine, DOSBox-X: on an 8086 and a 286
-# it installs from a block file (/F:, /A:), types in each mode, counts, keeps
-# its 8x8 font after INT 10h AX=1112h, unloads, and switches with /S. Keys by
-# DOSBox-X's names; a tuple is a chord.
+# ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
+# EGA and a 286 with a VGA it installs from a block file (/F:, /A:), types in
+# each mode, counts, keeps its 8x8 font after INT 10h AX=1112h, unloads, and
+# switches with /S. Keys by DOSBox-X's names; a tuple is a chord.
 PROCESSOR_CASES = [
     KeyCase("the modes", ("q", "rctrl", "q", ("lshift", "q"), "ralt", "q", "ralt", "rctrl", "q"),
             [(0x10, "q"), (0x10, "й"), (0x10, "Й"), (0x10, "┌"), (0x10, "q")], lights="01100"),
@@ -701,13 +701,13 @@ PROCESSOR_BLOCK = bytes(7) + bytes([7]) + bytes(172)
 PROCESSOR_COUNTS = {0x02: 7, 0x10: 5, 0x2A: 1, 0x01: 1}
 
 
-def processor(cputype):
+def processor(cputype, machine):
     def check(builds, keep):
-        return processor_check(cputype, builds)
+        return processor_check(cputype, machine, builds)
     return check
 
 
-def processor_check(cputype, builds):
+def processor_check(cputype, machine, builds):
     why = dosbox_x.missing()
     if why:
         return [f"no DOSBox-X: {why}"], []
@@ -721,15 +721,15 @@ def processor_check(cputype, builds):
              "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output("ZUV /U", 2),
              *output("ZUV /S", 3), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN", *output("ZUV /U", 4)]
     problems = []
-    with dosbox_x.DosboxX(batch, files, cputype=cputype) as machine:
+    with dosbox_x.DosboxX(batch, files, cputype=cputype, machine=machine) as dos:
         for number, case in enumerate(PROCESSOR_CASES, 1):
-            if not machine.wait_for(f"READY{number}.TXT"):
+            if not dos.wait_for(f"READY{number}.TXT"):
                 problems.append(f"{case.name}: the batch never got there")
                 break
-            machine.type_keys([*case.keys, "esc"])
-        if not machine.finish():
+            dos.type_keys([*case.keys, "esc"])
+        if not dos.finish():
             problems.append("the batch did not end")
-        got = machine.files()
+        got = dos.files()
     run = Run(got, {})
     problems += expect_results(run, [("ZUV /F:BLOCK.BIN /A:10920", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
                                      ("ZUV /U", 0, b"ZUV: unloaded\r\n"),
@@ -744,7 +744,7 @@ def processor_check(cputype, builds):
     font_read = got.get("FONT.BIN")
     if font_read is None or glyph_rows(font_read, 0x80, 8) != GLYPHS[8][0x80]:
         problems.append(f"glyph 80h after AX=1112h: {font_read and glyph_rows(font_read, 0x80, 8)}")
-    return [f"{cputype}: {problem}" for problem in problems], []
+    return [f"{cputype} ({machine}): {problem}" for problem in problems], []
 
 
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
@@ -786,7 +786,7 @@ def dist(builds, keep):
 CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
-          "zuv-8086": processor("8086"), "zuv-286": processor("286")}
+          "zuv-8086": processor("8086", "ega"), "zuv-286": processor("286", "svga_s3")}
 
 
 def run_check(name, builds, keep=False):
