@@ -235,6 +235,15 @@ int10_hook:
         jnz     .rows
         mov     cl, 16
 .rows:
+        test    al, ROM_FONT_CRTC
+        jz      .load
+        ; The height the BIOS set: an EGA has no 8x16 and keeps its 14 rows.
+        push    es
+        mov     cx, BIOS_DATA
+        mov     es, cx
+        mov     cl, [es:CHAR_HEIGHT]
+        pop     es
+.load:
         call    load_font
         pop     cx
         iret

@@ -618,7 +618,8 @@ MODE_SET = ("MODE3", int10(0x0003), None)   # the rows of the machine's text mod
 ROM_FONT_CALLS = {
     "VGA": [MODE_SET, ("F1111", int10(0x1111), 14), ("F1112", int10(0x1112), 8), ("F1114", int10(0x1114), 16),
             ("F1101", int10(0x1101), 14), ("F1102", int10(0x1102), 8), ("F1104", int10(0x1104), 16)],
-    "EGA": [MODE_SET, ("F1111", int10(0x1111), 14), ("F1112", int10(0x1112), 8),
+    # An EGA has no 8x16: after AX=1114h it keeps the 8 lines of AX=1112h.
+    "EGA": [MODE_SET, ("F1111", int10(0x1111), 14), ("F1112", int10(0x1112), 8), ("F1114", int10(0x1114), 8),
             ("F1101", int10(0x1101), 14), ("F1102", int10(0x1102), 8)],
 }
 TEXT_ROWS = {"VGA": 16, "EGA": 14}
