@@ -413,6 +413,7 @@ std::string RunStatistics(const std::string& folder, const std::string& object)
     int master = -1;
     struct winsize size = {25, 80, 0, 0};
     pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return std::string("no pseudo-terminal: ") + strerror(errno);
     if (child == 0) {
         alarm(kLongestRunSeconds);
         if (chdir(folder.c_str()) != 0) _exit(127);
