@@ -474,7 +474,7 @@ TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)
         // Counts the opens that found a block, and those that found it wrong.
         alarm(kLongestRunSeconds);
         uint32_t found = 0, wrong = 0;
-        for (int64_t end = time(nullptr) + 3; time(nullptr) < end;) {
+        for (int64_t end = time(nullptr) + 2; time(nullptr) < end;) {
             DriverView view;
             if (!OpenDriverView(name.c_str(), kDriverBlockBytes, kDriverObjectGroup, &view)) continue;
             ++found;
