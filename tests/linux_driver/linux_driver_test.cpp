@@ -176,10 +176,11 @@ public:
         output_ = pipeEnds[0];
     }
 
-    // Reads until the output holds text; false when the output ends first.
-    bool WaitFor(const std::string& text)
+    // Reads until the output holds text, after the first from bytes; false
+    // when the output ends first.
+    bool WaitFor(const std::string& text, size_t from = 0)
     {
-        while (text_.find(text) == std::string::npos) {
+        while (text_.find(text, from) == std::string::npos) {
             if (!ReadMore()) return false;
         }
         return true;
@@ -777,12 +778,16 @@ TEST_F(LinuxDriverKeyboards, KeyboardsPluggedInLaterCountAndThoseGoneAreDropped)
     later.Press(KEY_W);
     EXPECT_EQ(CountOf(KEY_W, 2), 2);
 
+    // The next keyboard may well get the number of the one gone.
     std::string gone = later.Path();
+    size_t seen = driver.Output().size();
     later.Unplug();
-    ASSERT_TRUE(driver.WaitFor("zuvdrv: " + gone + ": ")) << driver.Output();
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: " + gone + ": ", seen)) << driver.Output();
+    seen = driver.Output().size();
     VirtualKeyboard again;
     ASSERT_TRUE(again.Plug());
-    ASSERT_TRUE(driver.WaitFor("zuvdrv: counting key presses from " + again.Path() + " too\n")) << driver.Output();
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: counting key presses from " + again.Path() + " too\n", seen))
+        << driver.Output();
     again.Press(KEY_E);
     early.Press(KEY_Q);
     EXPECT_EQ(CountOf(KEY_E, 1), 1);
