@@ -7,11 +7,12 @@
 #   make install  install the Linux programs (PREFIX, default /usr/local; DESTDIR)
 #   make uninstall  take away again what make install put there (the same PREFIX, DESTDIR)
 #   make deb    a Debian package of the same, in build/host/packages
+#   make layout layouts/ZUV.KBD made again from its table layouts/zuv.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all deps host dos sanitize test run dist run-dos clean install uninstall deb
+.PHONY: all deps host dos sanitize test run dist run-dos clean install uninstall deb layout
 
 all: host dos
 
@@ -30,10 +31,9 @@ sanitize: deps
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZUV_SANITIZE=ON
 	cmake --build build/sanitize -j $(JOBS)
 
+# The host tests, the sanitized tests and the DOS runs side by side (tests/run-stages).
 test: all sanitize
-	ctest --test-dir build/host --output-on-failure -j $(JOBS)
-	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
-	tests/dos/run-all build
+	tests/run-stages --jobs $(JOBS)
 
 run: all
 	@mkdir -p build/run
@@ -57,6 +57,9 @@ uninstall: host
 
 deb: host
 	cpack --config build/host/CPackConfig.cmake -B build/host/packages
+
+layout: host
+	build/host/zuvkeymap import layouts/zuv.txt layouts/ZUV.KBD
 
 clean:
 	rm -rf build

@@ -50,8 +50,8 @@ SCROLL_LOCK_ON  equ 10h
 CAPS_LOCK_ON    equ 40h
 
 ; The resident key table: one entry per scan code from 02h to 35h.
-FIRST_SCAN      equ 02h
-SCAN_COUNT      equ 35h - FIRST_SCAN + 1
+FIRST_SCAN      equ kFirstKeyScanCode
+SCAN_COUNT      equ kLastKeyScanCode - FIRST_SCAN + 1
 ENTRY_BYTES     equ 8              ; six characters, the Caps flags, used
 ENTRY_SHIFT     equ 3              ; an entry's offset is the index << 3
 %if ENTRY_BYTES != 1 << ENTRY_SHIFT
@@ -929,10 +929,8 @@ copy_z:
 
 ; ---------------------------------------------------------------- data
 ; The key cap of each scan code from 02h to 35h; 0 for the keys between.
-scanCaps        db '1234567890-=', 0, 0
-                db 'qwertyuiop[]', 0, 0
-                db "asdfghjkl;'`", 0
-                db '\zxcvbnm,./'
+scanCaps:
+        KeyCapsByScanCode
 signature       db kLayoutSignature
 %if $ - signature != kSignatureBytes
 %error the signature is no longer as long as layout/layout_file.h says

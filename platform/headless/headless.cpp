@@ -1,6 +1,7 @@
 // The headless machine behind platform.h.
 #include "headless.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ struct Fault {
     FileOperation operation;
     unsigned nth;
     uint16_t error;
+    int signal;  // sent to the process instead, when not 0
 };
 
 struct Machine {
@@ -132,7 +134,12 @@ void HeadlessSetTicks(uint16_t low, uint8_t high)
 
 void HeadlessFailFile(FileOperation operation, unsigned nth, uint16_t error)
 {
-    machine.faults.push_back(Fault{operation, nth, error});
+    machine.faults.push_back(Fault{operation, nth, error, 0});
+}
+
+void HeadlessSignalAtFile(FileOperation operation, unsigned nth, int signal)
+{
+    machine.faults.push_back(Fault{operation, nth, 0, signal});
 }
 
 void HeadlessSetExitHandler(ExitHandler handler) { machine.exitHandler = handler; }
@@ -142,10 +149,17 @@ uint16_t FileFault(FileOperation operation)
 {
     unsigned count = ++machine.operationCounts[static_cast<int>(operation)];
     for (const Fault& fault : machine.faults)
-        if (fault.operation == operation && fault.nth == count) return fault.error;
+        if (fault.operation == operation && fault.nth == count) {
+            if (fault.signal != 0) kill(getpid(), fault.signal);
+            return fault.error;
+        }
     return 0;
 }
 }  // namespace
+
+// The words as given: a command line without a word means ZUV.KBD in the
+// current folder, as on DOS.
+uint8_t CommandWordCount() { return GivenWordCount(); }
 
 // The headless machine shows a word as its bytes, as DOS does.
 uint8_t CommandWordShown(uint8_t index, uint8_t* text) { return PutShownWord(CommandWordBytes(index), text); }

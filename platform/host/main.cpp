@@ -5,6 +5,7 @@
 
 #include "../platform.h"
 #include "../posix/posix.h"
+#include "platform/posix/version.h"
 #include "usage.h"
 
 int main(int argc, char** argv)
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         return fflush(stdout) == 0 ? 0 : 1;
     }
     if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-        printf("%s %s\n", kProgramName, ZUV_VERSION);
+        printf("%s (ZUV utilities) %s\n", kProgramName, kZuvVersion);
         return fflush(stdout) == 0 ? 0 : 1;
     }
     SetCommandWords(argc - 1, argv + 1);

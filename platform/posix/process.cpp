@@ -23,7 +23,7 @@ void SetCommandWords(int count, char** list)
     words = list;
 }
 
-uint8_t CommandWordCount() { return static_cast<uint8_t>(wordCount > 255 ? 255 : wordCount); }
+uint8_t GivenWordCount() { return static_cast<uint8_t>(wordCount > 255 ? 255 : wordCount); }
 
 bool CommandWord(uint8_t index, uint8_t* text, uint8_t* length)
 {

@@ -90,7 +90,7 @@ HeadlessResult RunHeadless(const std::function<void()>& setup, const std::functi
         SendStateAndExit(0);
     }
     close(fds[1]);
-    HeadlessResult result{-1, {}, {}, {}, -1};
+    HeadlessResult result{-1, {}, {}, {}, -1, 0};
     ReceiveString(fds[0], &result.output);
     ReceiveString(fds[0], &result.finalScreen);
     uint64_t count = 0;
@@ -106,6 +106,7 @@ HeadlessResult RunHeadless(const std::function<void()>& setup, const std::functi
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
 }
 

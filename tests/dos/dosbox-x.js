@@ -1,0 +1,125 @@
+#!/usr/bin/env node
+// DOSBox-X under Node (the npm package emulators), driven a request a line:
+// JSON requests on standard input, one JSON answer line each on standard
+// output, marked with ANSWER so that anything the emulator prints is told
+// apart. tests/dos/dosbox_x.py speaks this; see there for the requests.
+"use strict";
+
+const path = require("path");
+const readline = require("readline");
+
+const DIST = path.join(__dirname, "node_modules", "emulators", "dist") + path.sep;
+const ANSWER = "@@ ";
+const DONE = "ZUVXDONE.TXT";   // the autoexec's last line writes it
+const POLL_MS = 40;
+
+function conf(start) {
+    return [
+        "[sdl]", "output=surface",
+        "[cpu]", `cputype=${start.cputype}`, "core=normal", `cycles=${start.cycles}`,
+        "[dosbox]", `machine=${start.machine}`,
+        "[dos]", "keyboardlayout=none",
+        "[mixer]", "nosound=true",
+        "[autoexec]", "mount c .", "c:", "call RUN.BAT", "c:", "cd \\", `echo done> ${DONE}`, "",
+    ].join("\n");
+}
+
+// A file read from Node may be a view into a shared pool: hand the emulator
+// a copy of its own.
+function ownBytes(base64) {
+    const buffer = Buffer.from(base64, "base64");
+    const bytes = new Uint8Array(buffer.length);
+    bytes.set(buffer);
+    return bytes;
+}
+
+function sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
+
+// Every file of the tree by its path ("SUB/NAME"), but the emulator's own.
+function filePaths(node, prefix, out) {
+    for (const child of node.nodes || []) {
+        const name = prefix + child.name;
+        if (child.nodes !== null) {
+            if (name !== ".jsdos") filePaths(child, name + "/", out);
+        } else {
+            out.push(name);
+        }
+    }
+    return out;
+}
+
+async function exists(ci, name) {
+    const wanted = name.toUpperCase();
+    return filePaths(await ci.fsTree(), "", []).some((p) => p.toUpperCase() === wanted);
+}
+
+// A failed fsReadFile leaves the name stuck in the emulator: read only
+// files the tree lists.
+async function readFile(ci, name) {
+    const wanted = name.toUpperCase();
+    const found = filePaths(await ci.fsTree(), "", []).find((p) => p.toUpperCase() === wanted);
+    return found === undefined ? null : Buffer.from(await ci.fsReadFile(found)).toString("base64");
+}
+
+async function waitFor(ci, name, seconds) {
+    const deadline = Date.now() + seconds * 1000;
+    while (Date.now() < deadline) {
+        if (await exists(ci, name)) return true;
+        await sleep(POLL_MS);
+    }
+    return false;
+}
+
+async function handle(state, request) {
+    if (request.start) {
+        const start = request.start;
+        require(DIST + "emulators.js");
+        globalThis.emulators.pathPrefix = DIST;
+        const files = Object.entries(start.files).map(([name, data]) => ({ path: name, contents: ownBytes(data) }));
+        files.push({ path: "RUN.BAT", contents: new Uint8Array(Buffer.from(start.batch.join("\r\n") + "\r\n")) });
+        state.ci = await globalThis.emulators.dosboxXNode([{ dosboxConf: conf(start), jsdosConf: { version: "8" } },
+            ...files]);
+        return { ok: true };
+    }
+    const ci = state.ci;
+    if (request.wait !== undefined) return { ok: await waitFor(ci, request.wait, request.seconds) };
+    if (request.finish !== undefined) return { ok: await waitFor(ci, DONE, request.finish) };
+    if (request.keys) {
+        for (const [code, pressed, pauseMs] of request.keys) {
+            ci.sendKeyEvent(code, pressed);
+            await sleep(pauseMs);
+        }
+        return { ok: true };
+    }
+    if (request.read !== undefined) return { data: await readFile(ci, request.read) };
+    if (request.files) {
+        const out = {};
+        for (const name of filePaths(await ci.fsTree(), "", [])) {
+            if (name !== DONE && name !== "RUN.BAT") out[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");
+        }
+        return { files: out };
+    }
+    if (request.exit) {
+        await ci.exit();
+        return { ok: true };
+    }
+    return { error: `unknown request ${JSON.stringify(request)}` };
+}
+
+async function main() {
+    const state = {};
+    const lines = readline.createInterface({ input: process.stdin });
+    for await (const line of lines) {
+        let answer;
+        try {
+            answer = await handle(state, JSON.parse(line));
+        } catch (error) {
+            answer = { error: String(error && error.message || error) };
+        }
+        process.stdout.write(ANSWER + JSON.stringify(answer) + "\n");
+        if (JSON.parse(line).exit) break;
+    }
+    process.exit(0);
+}
+
+main();

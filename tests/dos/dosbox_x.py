@@ -1,0 +1,147 @@
+"""The second DOS machine: DOSBox-X, run headless under Node by
+tests/dos/dosbox-x.js (the npm package emulators, installed into
+tests/dos/node_modules by tools/install-deps).
+
+    with DosboxX(batch, files, cputype="286") as machine:
+        machine.wait_for("READY.TXT")
+        machine.type_keys(["q", "rctrl", "q"])
+        machine.finish()
+        out = machine.read("OUT.TXT")
+
+C: is a folder of its own holding files (name, "SUB/NAME": bytes); batch
+(lines) runs there as RUN.BAT. Keys go in by GLFW key code, as a keyboard
+would press and release them."""
+
+import base64
+import json
+import pathlib
+import shutil
+import subprocess
+import threading
+
+HERE = pathlib.Path(__file__).resolve().parent
+RUNNER = HERE / "dosbox-x.js"
+PACKAGE = HERE / "node_modules" / "emulators"
+ANSWER = "@@ "
+
+CPUTYPES = ("8086", "286", "386")
+MACHINES = ("svga_s3", "ega")
+# Slow enough for a 286, quick enough that a run takes seconds.
+CYCLES = "fixed 5000"
+RUN_SECONDS = 40
+# A machine that stops answering (Node stuck) is ended after this long.
+LIFETIME_SECONDS = 120
+KEY_PAUSE_MS = 60
+
+# GLFW key codes.
+KEYS = {"space": 32, "'": 39, ",": 44, "-": 45, ".": 46, "/": 47, ";": 59, "=": 61,
+        "[": 91, "\\": 92, "]": 93, "`": 96,
+        "esc": 256, "enter": 257, "tab": 258, "backspace": 259, "insert": 260, "delete": 261,
+        "right": 262, "left": 263, "down": 264, "up": 265, "pgup": 266, "pgdn": 267,
+        "home": 268, "end": 269, "capslock": 280, "scrolllock": 281, "numlock": 282, "pause": 284,
+        "lshift": 340, "lctrl": 341, "lalt": 342, "rshift": 344, "rctrl": 345, "ralt": 346}
+KEYS.update({chr(c): c for c in range(ord("0"), ord("9") + 1)})
+KEYS.update({chr(c).lower(): c for c in range(ord("A"), ord("Z") + 1)})
+KEYS.update({f"f{n}": 289 + n for n in range(1, 13)})
+
+
+def missing():
+    """Why this machine cannot run here, or "" when it can."""
+    if shutil.which("node") is None:
+        return "node is missing (tools/install-deps installs it)"
+    if not PACKAGE.exists():
+        return f"{PACKAGE} is missing (tools/install-deps installs it)"
+    return ""
+
+
+class MachineError(RuntimeError):
+    pass
+
+
+def key_code(key):
+    if isinstance(key, int):
+        return key
+    try:
+        return KEYS[key.lower()]
+    except KeyError:
+        raise MachineError(f"no GLFW code for the key {key!r}") from None
+
+
+class DosboxX:
+    """One DOSBox-X running batch; a context manager that ends it."""
+
+    def __init__(self, batch, files, cputype="386", machine="svga_s3", cycles=CYCLES):
+        if cputype not in CPUTYPES or machine not in MACHINES:
+            raise MachineError(f"no such machine: cputype {cputype}, {machine}")
+        self.process = subprocess.Popen(["node", str(RUNNER)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.watchdog = threading.Timer(LIFETIME_SECONDS, self.process.kill)
+        self.watchdog.daemon = True
+        self.watchdog.start()
+        self.ask({"start": {"cputype": cputype, "machine": machine, "cycles": cycles, "batch": list(batch),
+                            "files": {name: base64.b64encode(data).decode() for name, data in files.items()}}})
+
+    def ask(self, request):
+        self.process.stdin.write(json.dumps(request) + "\n")
+        self.process.stdin.flush()
+        for line in self.process.stdout:
+            if line.startswith(ANSWER):
+                answer = json.loads(line[len(ANSWER):])
+                if "error" in answer:
+                    raise MachineError(f"DOSBox-X: {answer['error']}")
+                return answer
+        raise MachineError("DOSBox-X ended without answering")
+
+    def wait_for(self, name, seconds=RUN_SECONDS):
+        """Whether the file name appeared on C: within seconds."""
+        return self.ask({"wait": name, "seconds": seconds})["ok"]
+
+    def finish(self, seconds=RUN_SECONDS):
+        """Whether the batch ran to its end within seconds."""
+        return self.ask({"finish": seconds})["ok"]
+
+    def key_events(self, events):
+        """Sends (key, pressed, pause in ms) events, in order."""
+        self.ask({"keys": [[key_code(key), bool(pressed), pause] for key, pressed, pause in events]})
+
+    def type_keys(self, keys, pause=KEY_PAUSE_MS):
+        """Presses and releases each key; a tuple of keys is a chord (pressed
+        in order, released in reverse)."""
+        events = []
+        for key in keys:
+            chord = key if isinstance(key, tuple) else (key,)
+            events += [(k, True, pause) for k in chord]
+            events += [(k, False, pause) for k in reversed(chord)]
+        self.key_events(events)
+
+    def read(self, name):
+        """The bytes of a file on C: ("SUB/NAME"), None when there is none."""
+        data = self.ask({"read": name})["data"]
+        return None if data is None else base64.b64decode(data)
+
+    def files(self):
+        """Every file on C: by its path as DOS wrote it, but RUN.BAT."""
+        return {name: base64.b64decode(data) for name, data in self.ask({"files": True})["files"].items()}
+
+    def close(self):
+        self.watchdog.cancel()
+        if self.process.poll() is None:
+            try:
+                self.ask({"exit": True})
+                self.process.wait(timeout=10)
+            except (MachineError, OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS):
+    """Runs batch to its end; (whether it ended in time, the files on C:)."""
+    with DosboxX(batch, files, cputype, machine) as dos:
+        ended = dos.finish(seconds)
+        return ended, dos.files()
