@@ -48,14 +48,13 @@ bool NameStandsFor(const char* name, int fd)
 
 // Run by a member of the trusted group rather than by root, the driver gives
 // the object that group, by which other users' readers know it for the
-// driver's. Refused to anyone else: their objects are for themselves.
-void GiveTrustedGroup(int fd)
+// driver's. False when it does not: for root's object, or anyone else's, which
+// stays for its owner and root.
+bool GiveTrustedGroup(int fd)
 {
-    if (geteuid() == 0) return;
+    if (geteuid() == 0) return false;
     struct group* group = getgrnam(kDriverObjectGroup);
-    if (group != nullptr && fchown(fd, static_cast<uid_t>(-1), group->gr_gid) != 0) {
-        // Not a member: the object stays its own user's and root's.
-    }
+    return group != nullptr && fchown(fd, static_cast<uid_t>(-1), group->gr_gid) == 0;
 }
 
 // Fills a new, locked scratch object; its descriptor, or -1 with errno set.
