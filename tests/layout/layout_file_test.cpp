@@ -167,22 +167,27 @@ TEST_F(LayoutFile, WritingReportsEachFaultAndKeepsTheFile)
         const char* what;
         FileOperation failing;  // Count: none
         uint16_t fault;
+        unsigned failingWrites;  // from the first on
         LayoutOutcome outcome;
         uint16_t error;
     } cases[] = {
-        {"written", FileOperation::Count, 0, LayoutOutcome::Done, 0},
-        {"failed write", FileOperation::Write, EIO, LayoutOutcome::Failed, EIO},
-        {"half the bytes taken", FileOperation::Write, kShortTransfer, LayoutOutcome::NoRoom, kFileIncomplete},
+        {"written", FileOperation::Count, 0, 0, LayoutOutcome::Done, 0},
+        {"failed write", FileOperation::Write, EIO, 1, LayoutOutcome::Failed, EIO},
+        // No room for a second copy: the file is rewritten in its own place.
+        {"half the bytes taken beside it", FileOperation::Write, kShortTransfer, 1, LayoutOutcome::Done, 0},
+        {"half the bytes taken in place too", FileOperation::Write, kShortTransfer, 2, LayoutOutcome::NoRoom,
+         kFileIncomplete},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(path, kept);
         HeadlessReset();
-        if (c.failing != FileOperation::Count) HeadlessFailFile(c.failing, 1, c.fault);
+        for (unsigned nth = 1; nth <= c.failingWrites; ++nth) HeadlessFailFile(c.failing, nth, c.fault);
         uint16_t error = 0xFFFF;
         EXPECT_EQ(WriteLayoutFile(path.c_str(), reinterpret_cast<const uint8_t*>(changed.data()), &error), c.outcome);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(ReadFileBytes(path), c.outcome == LayoutOutcome::Done ? changed : kept);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
     }
     HeadlessReset();
 }

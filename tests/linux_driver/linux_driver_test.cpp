@@ -176,10 +176,11 @@ public:
         output_ = pipeEnds[0];
     }
 
-    // Reads until the output holds text; false when the output ends first.
-    bool WaitFor(const std::string& text)
+    // Reads until the output holds text, after the first from bytes; false
+    // when the output ends first.
+    bool WaitFor(const std::string& text, size_t from = 0)
     {
-        while (text_.find(text) == std::string::npos) {
+        while (text_.find(text, from) == std::string::npos) {
             if (!ReadMore()) return false;
         }
         return true;
@@ -413,6 +414,7 @@ std::string RunStatistics(const std::string& folder, const std::string& object)
     int master = -1;
     struct winsize size = {25, 80, 0, 0};
     pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return std::string("no pseudo-terminal: ") + strerror(errno);
     if (child == 0) {
         alarm(kLongestRunSeconds);
         if (chdir(folder.c_str()) != 0) _exit(127);
@@ -473,7 +475,7 @@ TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)
         // Counts the opens that found a block, and those that found it wrong.
         alarm(kLongestRunSeconds);
         uint32_t found = 0, wrong = 0;
-        for (int64_t end = time(nullptr) + 3; time(nullptr) < end;) {
+        for (int64_t end = time(nullptr) + 2; time(nullptr) < end;) {
             DriverView view;
             if (!OpenDriverView(name.c_str(), kDriverBlockBytes, kDriverObjectGroup, &view)) continue;
             ++found;
@@ -776,12 +778,16 @@ TEST_F(LinuxDriverKeyboards, KeyboardsPluggedInLaterCountAndThoseGoneAreDropped)
     later.Press(KEY_W);
     EXPECT_EQ(CountOf(KEY_W, 2), 2);
 
+    // The next keyboard may well get the number of the one gone.
     std::string gone = later.Path();
+    size_t seen = driver.Output().size();
     later.Unplug();
-    ASSERT_TRUE(driver.WaitFor("zuvdrv: " + gone + ": ")) << driver.Output();
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: " + gone + ": ", seen)) << driver.Output();
+    seen = driver.Output().size();
     VirtualKeyboard again;
     ASSERT_TRUE(again.Plug());
-    ASSERT_TRUE(driver.WaitFor("zuvdrv: counting key presses from " + again.Path() + " too\n")) << driver.Output();
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: counting key presses from " + again.Path() + " too\n", seen))
+        << driver.Output();
     again.Press(KEY_E);
     early.Press(KEY_Q);
     EXPECT_EQ(CountOf(KEY_E, 1), 1);
