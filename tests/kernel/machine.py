@@ -16,8 +16,8 @@ BOOT_SECONDS = 300  # a loaded machine of 2 cores boots them in about 50 s
 ANSWER_SECONDS = 30
 # A key is held this long; the next one goes after the release and a pause,
 # since qemu's PS/2 queue drops keys sent back to back.
-HOLD_MS = 30
-PAUSE_SECONDS = 0.07
+HOLD_MS = 20
+PAUSE_SECONDS = 0.04
 
 
 # The display's id. A keyboard plugged in with display=SCREEN takes the keys
@@ -47,22 +47,29 @@ class Machine:
             ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
              "-display", "none", "-vga", "none", "-device", "VGA,id=%s" % SCREEN, "-usb", "-nic", "none", "-no-reboot",
              "-kernel", kernel, "-initrd", initrd,
-             "-append", "console=ttyS0 loglevel=4 panic=-1 " + append,
+             # no_timer_check: on a slow host the kernel's check of the timer
+             # interrupt can fail under TCG, and the boot then stops with a panic.
+             "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check " + append,
              "-serial", "file:" + os.path.join(folder, "console.log"),
              "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
              "-serial", "chardev:commands",
              "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(folder, "qemu.log"), "wb"))
-        self.serial = self._connect("serial")
-        threading.Thread(target=self._read_serial, daemon=True).start()
-        self.qmp = self._connect("qmp")
-        self.qmp_file = self.qmp.makefile("rwb")
-        self._qmp_read()  # the greeting
-        self.command("qmp_capabilities")
-        self.started = time.monotonic()
-        self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
-        self.boot_seconds = time.monotonic() - self.started
+        self.serial = self.qmp = None
+        try:
+            self.serial = self._connect("serial")
+            threading.Thread(target=self._read_serial, daemon=True).start()
+            self.qmp = self._connect("qmp")
+            self.qmp_file = self.qmp.makefile("rwb")
+            self._qmp_read()  # the greeting
+            self.command("qmp_capabilities")
+            started = time.monotonic()
+            self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
+            self.boot_seconds = time.monotonic() - started
+        except BaseException:
+            self.stop()
+            raise
 
     def _connect(self, name):
         path = os.path.join(self.folder, name)
@@ -81,11 +88,14 @@ class Machine:
     def _read_serial(self):
         pending = b""
         while True:
-            data = self.serial.recv(4096)
-            if not data:
+            try:
+                data = self.serial.recv(4096)
+                if not data:
+                    break
+                self.log.write(data)
+                self.log.flush()
+            except (OSError, ValueError):  # the machine stopped
                 break
-            self.log.write(data)
-            self.log.flush()
             pending += data
             *whole, pending = pending.split(b"\n")
             with self.lock:
@@ -180,6 +190,7 @@ class Machine:
         if self.qemu.poll() is None:
             self.qemu.kill()
         self.qemu.wait()
-        self.serial.close()
-        self.qmp.close()
+        for channel in (self.serial, self.qmp):
+            if channel:
+                channel.close()
         self.log.close()
