@@ -1,15 +1,17 @@
 #!/usr/bin/env node
 // DOSBox-X under Node (the npm package emulators), driven a request a line:
-// JSON requests on standard input, one JSON answer line each on standard
-// output, marked with ANSWER so that anything the emulator prints is told
-// apart. tests/dos/dosbox_x.py speaks this; see there for the requests.
+// JSON requests on standard input, one JSON answer line each on the file
+// descriptor given as the argument, written at once (the emulator's own
+// messages go to standard output). tests/dos/dosbox_x.py speaks this; see
+// there for the requests.
 "use strict";
 
+const fs = require("fs");
 const path = require("path");
 const readline = require("readline");
 
 const DIST = path.join(__dirname, "node_modules", "emulators", "dist") + path.sep;
-const ANSWER = "@@ ";
+const ANSWERS = Number(process.argv[2]);
 const DONE = "ZUVXDONE.TXT";   // the autoexec's last line writes it
 const POLL_MS = 40;
 
@@ -116,7 +118,7 @@ async function main() {
         } catch (error) {
             answer = { error: String(error && error.message || error) };
         }
-        process.stdout.write(ANSWER + JSON.stringify(answer) + "\n");
+        fs.writeSync(ANSWERS, JSON.stringify(answer) + "\n");
         if (JSON.parse(line).exit) break;
     }
     process.exit(0);

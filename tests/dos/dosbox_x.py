@@ -14,6 +14,7 @@ would press and release them."""
 
 import base64
 import json
+import os
 import pathlib
 import shutil
 import subprocess
@@ -22,7 +23,6 @@ import threading
 HERE = pathlib.Path(__file__).resolve().parent
 RUNNER = HERE / "dosbox-x.js"
 PACKAGE = HERE / "node_modules" / "emulators"
-ANSWER = "@@ "
 
 CPUTYPES = ("8086", "286", "386")
 MACHINES = ("svga_s3", "ega")
@@ -73,8 +73,12 @@ class DosboxX:
     def __init__(self, batch, files, cputype="386", machine="svga_s3", cycles=CYCLES):
         if cputype not in CPUTYPES or machine not in MACHINES:
             raise MachineError(f"no such machine: cputype {cputype}, {machine}")
-        self.process = subprocess.Popen(["node", str(RUNNER)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
+        answers, theirs = os.pipe()
+        self.process = subprocess.Popen(["node", str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        pass_fds=(theirs,), text=True)
+        os.close(theirs)
+        self.answers = os.fdopen(answers, encoding="ascii")
         self.watchdog = threading.Timer(LIFETIME_SECONDS, self.process.kill)
         self.watchdog.daemon = True
         self.watchdog.start()
@@ -82,15 +86,18 @@ class DosboxX:
                             "files": {name: base64.b64encode(data).decode() for name, data in files.items()}}})
 
     def ask(self, request):
-        self.process.stdin.write(json.dumps(request) + "\n")
-        self.process.stdin.flush()
-        for line in self.process.stdout:
-            if line.startswith(ANSWER):
-                answer = json.loads(line[len(ANSWER):])
-                if "error" in answer:
-                    raise MachineError(f"DOSBox-X: {answer['error']}")
-                return answer
-        raise MachineError("DOSBox-X ended without answering")
+        try:
+            self.process.stdin.write(json.dumps(request) + "\n")
+            self.process.stdin.flush()
+        except OSError as error:
+            raise MachineError(f"DOSBox-X no longer listens: {error}") from None
+        line = self.answers.readline()
+        if not line:
+            raise MachineError("DOSBox-X ended without answering")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise MachineError(f"DOSBox-X: {answer['error']}")
+        return answer
 
     def wait_for(self, name, seconds=RUN_SECONDS):
         """Whether the file name appeared on C: within seconds."""
@@ -132,6 +139,7 @@ class DosboxX:
             except (MachineError, OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        self.answers.close()
 
     def __enter__(self):
         return self
