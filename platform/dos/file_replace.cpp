@@ -66,8 +66,9 @@ uint16_t CreateScratch(const char* target, uint16_t folder, char* scratch, FileH
             *handle = static_cast<FileHandle>(ax);
             return 0;
         }
-        // A file or a folder of that name: the next name.
-        if (ax != kFileExists && ax != kAccessDenied) return ax;
+        // A file or a folder of that name: the next name. DOS denies access
+        // where a folder has the name, DOSBox says it finds no file there.
+        if (ax != kFileExists && ax != kAccessDenied && ax != kFileNotFound) return ax;
         error = ax;
     }
     return error;

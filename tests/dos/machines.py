@@ -107,9 +107,16 @@ def headless_block(block, age):
     return bytes(image)
 
 
+FOLDER_MARK = "/"
+
+
 def lay_out_files(folder, scenario):
+    """The scenario's files; a name ending in FOLDER_MARK is an empty folder."""
     for name, data in scenario.files.items():
-        (folder / name).write_bytes(data)
+        if name.endswith(FOLDER_MARK):
+            (folder / name).mkdir()
+        else:
+            (folder / name).write_bytes(data)
 
 
 # A floppy of 1.44 MB whose free space a filler file takes.

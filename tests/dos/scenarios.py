@@ -358,6 +358,12 @@ def saved_beside(files):
 # saves used, read-only or not, and the first name the saves try now.
 USERS_FILE = b"a file of the user's own\r\n"
 SCRATCH_LOOKALIKES = {"ZUVSAVE.$$$": USERS_FILE, "ZUVSAVE2.$$": USERS_FILE, "ZUV00000.$$$": USERS_FILE}
+# A folder where the first scratch name would go: DOS denies its creation,
+# and the save goes on to the next name.
+SCRATCH_FOLDER = {"ZUV00000.$$$/": b""}
+# More scratch names taken than a short search would try: ZUV00000.$$$ to
+# ZUV00020.$$$ (the digits count in hexadecimal).
+SCRATCH_NAMES_TAKEN = {f"ZUV{n:05X}.$$$": USERS_FILE for n in range(0x21)}
 
 
 def full_disk(e):
@@ -504,6 +510,11 @@ SCENARIOS = [
     editor("zuvkbd-scratch-names-kept", "zuvkbd-save-unchanged.keys",
            saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_LOOKALIKES}),
            files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_LOOKALIKES}),
+    editor("zuvkbd-scratch-folder", "zuvkbd-save-unchanged.keys", saved_beside({"ZUV.KBD": DEFAULT_LAYOUT}),
+           files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_FOLDER}),
+    editor("zuvkbd-scratch-names-taken", "zuvkbd-save-unchanged.keys",
+           saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_NAMES_TAKEN}),
+           files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_NAMES_TAKEN}),
     editor("zuvkbd-read-only-scratch-name", "zuvkbd-save-unchanged.keys",
            saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}),
            files={"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}, read_only=("ZUVSAVE.$$$",)),
