@@ -29,10 +29,9 @@ sanitize: deps
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZUV_SANITIZE=ON
 	cmake --build build/sanitize -j $(JOBS)
 
+# The host tests, the sanitized tests and the DOS runs side by side (tests/run-stages).
 test: all sanitize
-	ctest --test-dir build/host --output-on-failure -j $(JOBS)
-	ctest --test-dir build/sanitize --output-on-failure -j $(JOBS)
-	tests/dos/run-all build
+	tests/run-stages --jobs $(JOBS)
 
 run: all
 	@mkdir -p build/run

@@ -4,11 +4,13 @@
 #include <stdio.h>
 #include <string.h>
 
+namespace zuv {
+
 void SetStartTicks(uint8_t* block, uint32_t ticks)
 {
-    block[0] = static_cast<uint8_t>(ticks);
-    block[1] = static_cast<uint8_t>(ticks >> 8);
-    block[2] = static_cast<uint8_t>(ticks >> 16);
+    block[kStartTicksLowOffset] = static_cast<uint8_t>(ticks);
+    block[kStartTicksLowOffset + 1] = static_cast<uint8_t>(ticks >> 8);
+    block[kStartTicksHighOffset] = static_cast<uint8_t>(ticks >> 16);
 }
 
 bool LoadBlockImage(const char* path, uint8_t* block, std::string* problem)
@@ -34,3 +36,5 @@ bool LoadBlockImage(const char* path, uint8_t* block, std::string* problem)
     }
     return true;
 }
+
+}  // namespace zuv

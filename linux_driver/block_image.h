@@ -1,5 +1,5 @@
-// The statistics block the driver publishes: when counting began, and one
-// press counter for each scan code.
+// The statistics block the driver publishes, laid out as platform/driver_block.h
+// describes it.
 #ifndef ZUV_LINUX_DRIVER_BLOCK_IMAGE_H
 #define ZUV_LINUX_DRIVER_BLOCK_IMAGE_H
 
@@ -10,15 +10,18 @@
 
 #include "platform/driver_block.h"
 
+namespace zuv {
+
 // The programs read the first kDriverBlockBytes; the rest stays zero.
 enum : size_t { kBlockImageBytes = 256 };
 
-// The BIOS tick count at the start: its low word (little-endian) at offset 0
-// and the low byte of its high word at offset 2.
+// Puts the BIOS tick count at which counting began into the block.
 void SetStartTicks(uint8_t* block, uint32_t ticks);
 
 // Reads an image of at most kBlockImageBytes into block, zeroing the rest.
 // False with a reason when the file cannot be read or is too long.
 bool LoadBlockImage(const char* path, uint8_t* block, std::string* problem);
+
+}  // namespace zuv
 
 #endif

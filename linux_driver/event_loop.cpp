@@ -11,7 +11,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "key_counting.h"
+
+namespace zuv {
 
 namespace {
 
@@ -44,14 +48,20 @@ bool ReadKeyEvents(const KeyDevice& device, uint8_t* block)
     return true;
 }
 
+void DropClosed(std::vector<KeyDevice>* devices)
+{
+    devices->erase(std::remove_if(devices->begin(), devices->end(), [](const KeyDevice& d) { return d.fd < 0; }),
+                   devices->end());
+}
+
 }  // namespace
 
 int OpenStopSignals()
 {
     // Every signal whose default is to end the process: it then has to take
     // its object away first, or readers would take a stale block for a
-    // running driver. SIGPIPE is ignored instead; faults the process causes
-    // itself still end it at once, blocked or not.
+    // running driver. Faults the process causes itself still end it at once,
+    // blocked or not.
     sigset_t stops;
     sigemptyset(&stops);
     for (int number = 1; number <= SIGRTMAX; ++number) {
@@ -62,19 +72,22 @@ int OpenStopSignals()
         // not sent to us.
         if (endsTheProcess) sigaddset(&stops, number);
     }
-    if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
+    if (signal(SIGPIPE, SIG_IGN) == SIG_ERR || sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
     return signalfd(-1, &stops, SFD_CLOEXEC);
 }
 
-void RunUntilStopped(int stopSignals, std::vector<KeyDevice>* devices, uint8_t* block, bool hold,
-                     uint32_t holdSeconds)
+void RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice>* devices, uint8_t* block,
+                     bool hold, uint32_t holdSeconds)
 {
     int64_t end = MonotonicMilliseconds() + static_cast<int64_t>(holdSeconds) * 1000;
-    // A closed device stays in the list with fd -1, which poll passes over.
-    std::vector<struct pollfd> waits(1 + devices->size());
-    waits[0] = {stopSignals, POLLIN, 0};
+    const size_t kFirstDevice = 2;
+    std::vector<struct pollfd> waits;
     for (;;) {
-        for (size_t i = 0; i < devices->size(); ++i) waits[1 + i] = {(*devices)[i].fd, POLLIN, 0};
+        DropClosed(devices);
+        waits.assign(kFirstDevice + devices->size(), {-1, POLLIN, 0});
+        waits[0].fd = stopSignals;
+        if (watch != nullptr) waits[1].fd = watch->fd;  // poll passes over -1
+        for (size_t i = 0; i < devices->size(); ++i) waits[kFirstDevice + i].fd = (*devices)[i].fd;
         int timeout = -1;
         if (hold) {
             int64_t left = end - MonotonicMilliseconds();
@@ -89,8 +102,13 @@ void RunUntilStopped(int stopSignals, std::vector<KeyDevice>* devices, uint8_t* 
         if (ready <= 0) continue;
         if (waits[0].revents != 0) return;
         for (size_t i = 0; i < devices->size(); ++i) {
-            if (waits[1 + i].revents == 0) continue;
+            if (waits[kFirstDevice + i].revents == 0) continue;
             if (!ReadKeyEvents((*devices)[i], block)) CloseKeyDevice(&(*devices)[i]);
         }
+        // After the reads: a keyboard plugged in again may take the number of one just gone.
+        DropClosed(devices);
+        if (watch != nullptr && waits[1].revents != 0) TakeInNewKeyboards(watch, devices);
     }
 }
+
+}  // namespace zuv

@@ -2,7 +2,6 @@
 // POSIX shared memory object and counts key presses from evdev into it, or
 // publishes a given block image, until it is told to stop.
 #include <errno.h>
-#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,14 +11,19 @@
 #include "block_image.h"
 #include "event_loop.h"
 #include "key_devices.h"
+#include "keyboard_watch.h"
 #include "options.h"
+#include "platform/posix/ticks.h"
 #include "shared_block.h"
 #include "tick_clock.h"
+
+namespace zuv {
 
 namespace {
 
 const int kExitFailure = 1;
 const int kExitUsage = 2;
+const int kExitDriverLives = 3;
 
 void CloseAll(std::vector<KeyDevice>* devices)
 {
@@ -27,8 +31,8 @@ void CloseAll(std::vector<KeyDevice>* devices)
 }
 
 // Publishes image and keeps it until stopped; what says what it holds.
-int Serve(const DriverOptions& options, const uint8_t* image, std::vector<KeyDevice>* devices,
-          const std::string& what)
+int Serve(const DriverOptions& options, const uint8_t* image, KeyboardWatch* watch,
+          std::vector<KeyDevice>* devices, const std::string& what)
 {
     // Signals are caught before the object exists, so that none can leave it behind.
     int stopSignals = OpenStopSignals();
@@ -36,8 +40,6 @@ int Serve(const DriverOptions& options, const uint8_t* image, std::vector<KeyDev
         perror("zuvdrv: signals");
         return kExitFailure;
     }
-    // A reader that has gone away must not end the driver before it cleans up.
-    signal(SIGPIPE, SIG_IGN);
     const char* name = options.name.c_str();
     SharedBlock block;
     if (!PublishBlock(name, image, &block)) {
@@ -51,7 +53,7 @@ int Serve(const DriverOptions& options, const uint8_t* image, std::vector<KeyDev
     }
     printf("zuvdrv: %s in %s until stopped\n", what.c_str(), name);
     fflush(stdout);
-    RunUntilStopped(stopSignals, devices, block.bytes, options.holdGiven, options.holdSeconds);
+    RunUntilStopped(stopSignals, watch, devices, block.bytes, options.holdGiven, options.holdSeconds);
     WithdrawBlock(name, &block);
     return 0;
 }
@@ -66,59 +68,83 @@ int PublishImage(const DriverOptions& options)
     }
     if (options.ageGiven) SetStartTicks(image, TicksBefore(TicksNow(), options.ageTicks));
     std::vector<KeyDevice> none;
-    return Serve(options, image, &none, "block " + options.blockFile);
+    return Serve(options, image, nullptr, &none, "block " + options.blockFile);
+}
+
+// The devices named, each once however often or by whatever name.
+bool OpenNamedDevices(const DriverOptions& options, std::vector<KeyDevice>* devices)
+{
+    for (const std::string& path : options.devices) {
+        KeyDevice device;
+        if (!OpenKeyDevice(path, &device)) {
+            fprintf(stderr, "zuvdrv: %s: %s\n", path.c_str(), strerror(errno));
+            return false;
+        }
+        if (!ReportsCountedKeys(device.fd)) {
+            fprintf(stderr, "zuvdrv: %s: not an event device that reports key presses\n", path.c_str());
+            CloseKeyDevice(&device);
+            return false;
+        }
+        if (HoldsDevice(*devices, device)) {
+            CloseKeyDevice(&device);
+        } else {
+            devices->push_back(device);
+        }
+    }
+    return true;
 }
 
 int CountKeys(const DriverOptions& options)
 {
     std::vector<KeyDevice> devices;
-    if (options.devices.empty()) {
-        int unopenable = 0;
-        devices = FindKeyboards(&unopenable);
-        if (devices.empty()) {
-            fprintf(stderr, "zuvdrv: no keyboard among /dev/input/event*");
-            if (unopenable > 0) fprintf(stderr, " (%d could not be opened: run as root or in group input)", unopenable);
-            fprintf(stderr, "\n");
+    KeyboardWatch watch;
+    bool watching = options.devices.empty();
+    if (watching) {
+        if (!StartKeyboardWatch(&watch)) {
+            fprintf(stderr, "zuvdrv: %s: cannot watch for keyboards: %s\n", kInputFolder, strerror(errno));
             return kExitFailure;
         }
-    } else {
-        for (const std::string& path : options.devices) {
-            KeyDevice device;
-            if (!OpenKeyDevice(path, &device)) {
-                fprintf(stderr, "zuvdrv: %s: %s\n", path.c_str(), strerror(errno));
-                CloseAll(&devices);
-                return kExitFailure;
-            }
-            devices.push_back(device);
-            if (!ReportsCountedKeys(device.fd)) {
-                fprintf(stderr, "zuvdrv: %s: not an event device that reports key presses\n", path.c_str());
-                CloseAll(&devices);
-                return kExitFailure;
-            }
+        int unopenable = 0;
+        FindKeyboards(&devices, &unopenable);
+        if (devices.empty() && unopenable > 0) {
+            fprintf(stderr, "zuvdrv: no keyboard among %s/event* (%d could not be opened: run as root or in "
+                            "group input)\n", kInputFolder, unopenable);
+            StopKeyboardWatch(&watch);
+            return kExitFailure;
         }
+    } else if (!OpenNamedDevices(options, &devices)) {
+        CloseAll(&devices);
+        return kExitFailure;
     }
     std::string what = "counting key presses from";
     for (const KeyDevice& device : devices) what += " " + device.path;
+    if (devices.empty()) what += " the keyboards yet to come";
     uint8_t image[kBlockImageBytes] = {};
     SetStartTicks(image, TicksNow());
-    int code = Serve(options, image, &devices, what);
+    int code = Serve(options, image, watching ? &watch : nullptr, &devices, what);
     CloseAll(&devices);
+    StopKeyboardWatch(&watch);
     return code;
 }
 
-int RemoveStaleObject(const DriverOptions& options)
+int RemoveLeftObject(const DriverOptions& options)
 {
-    if (!RemoveObject(options.name.c_str())) {
-        fprintf(stderr, "zuvdrv: %s: %s\n", options.name.c_str(), strerror(errno));
-        return kExitFailure;
+    const char* name = options.name.c_str();
+    switch (RemoveObject(name)) {
+    case kRemoved:
+        printf("zuvdrv: %s removed\n", name);
+        return 0;
+    case kDriverLives:
+        fprintf(stderr, "zuvdrv: %s: its driver is running; stop it instead (it removes the object)\n", name);
+        return kExitDriverLives;
+    case kRemoveFailed:
+        break;
     }
-    printf("zuvdrv: %s removed\n", options.name.c_str());
-    return 0;
+    fprintf(stderr, "zuvdrv: %s: %s\n", name, strerror(errno));
+    return kExitFailure;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int DriverMain(int argc, char** argv)
 {
     DriverOptions options;
     std::string problem;
@@ -130,8 +156,11 @@ int main(int argc, char** argv)
     case kShowUsage:
         fputs(kDriverUsage, stdout);
         return 0;
+    case kShowVersion:
+        printf("zuvdrv %s\n", kDriverVersion);
+        return 0;
     case kRemoveObject:
-        return RemoveStaleObject(options);
+        return RemoveLeftObject(options);
     case kPublishImage:
         return PublishImage(options);
     case kCountKeys:
@@ -139,3 +168,9 @@ int main(int argc, char** argv)
     }
     return CountKeys(options);
 }
+
+}  // namespace
+
+}  // namespace zuv
+
+int main(int argc, char** argv) { return zuv::DriverMain(argc, argv); }

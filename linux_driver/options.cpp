@@ -6,6 +6,8 @@
 
 #include "platform/driver_block.h"
 
+namespace zuv {
+
 const char kDriverUsage[] =
     "usage: zuvdrv [--name /OBJECT] [--device /dev/input/eventN ...] [--hold SECONDS]\n"
     "       zuvdrv [--name /OBJECT] --block FILE [--age TICKS] [--hold SECONDS]\n"
@@ -13,13 +15,18 @@ const char kDriverUsage[] =
     "\n"
     "The ZUV driver's statistics block in the shared memory object OBJECT (default /zuv-driver).\n"
     "  --device PATH   count presses from this event device, one that reports keys\n"
-    "                  (repeatable; default: every /dev/input/event* with letter keys)\n"
+    "                  (repeatable; default: every keyboard of /dev/input, those\n"
+    "                  plugged in later too)\n"
     "  --block FILE    publish this block image (at most 256 bytes) instead of counting\n"
     "  --age TICKS     with --block: start time set TICKS BIOS ticks (18.2 a second) before now\n"
     "  --hold SECONDS  end by itself after SECONDS\n"
-    "  --remove        take away an object left behind\n"
+    "  --remove        take away an object left behind by a driver killed outright\n"
+    "                  (refused with exit code 3 while its driver runs)\n"
+    "  --help, --version\n"
     "It stays until a signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...)\n"
     "or the hold, then removes the object and exits with 0.\n";
+
+const char kDriverVersion[] = ZUV_VERSION;
 
 namespace {
 
@@ -46,6 +53,10 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             options->mode = kShowUsage;
+            return true;
+        }
+        if (option == "--version") {
+            options->mode = kShowVersion;
             return true;
         }
         if (option == "--remove") {
@@ -100,3 +111,5 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
     if (blockGiven) options->mode = kPublishImage;
     return true;
 }
+
+}  // namespace zuv

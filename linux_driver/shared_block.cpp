@@ -2,42 +2,116 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
+#include <stdio.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "block_image.h"
+#include "platform/driver_block.h"
+
+namespace zuv {
 
 namespace {
 
 // Written by the driver, read by every user's programs.
 const mode_t kObjectMode = 0644;
+// Where the C library keeps the objects, each a file named as the object
+// without its slash.
+const char kObjectFolder[] = "/dev/shm";
+// The object is made under this name and the process number; short, so that
+// every name the driver takes leaves room for it.
+const char kScratchPrefix[] = "/.zuvdrv-";
+
+// A name shm_open takes: a slash and then a file name.
+bool ValidName(const char* name)
+{
+    return name[0] == '/' && name[1] != 0 && strchr(name + 1, '/') == nullptr && strlen(name + 1) <= NAME_MAX;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The object that fd holds is still the one name stands for.
+bool NameStandsFor(const char* name, int fd)
+{
+    struct stat ours, named;
+    std::string path = std::string(kObjectFolder) + name;
+    return fstat(fd, &ours) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(ours, named);
+}
+
+// Run by a member of the trusted group rather than by root, the driver gives
+// the object that group, by which other users' readers know it for the
+// driver's. Refused to anyone else: their objects are for themselves.
+void GiveTrustedGroup(int fd)
+{
+    if (geteuid() == 0) return;
+    struct group* group = getgrnam(kDriverObjectGroup);
+    if (group != nullptr && fchown(fd, static_cast<uid_t>(-1), group->gr_gid) != 0) {
+        // Not a member: the object stays its own user's and root's.
+    }
+}
+
+// Fills a new, locked scratch object; its descriptor, or -1 with errno set.
+int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
+{
+    shm_unlink(scratch);  // one left by a killed driver of the same process number
+    int fd = shm_open(scratch, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kObjectMode);
+    if (fd < 0) return -1;
+    void* mapped = MAP_FAILED;
+    // The mode is set again because shm_open applies the umask.
+    GiveTrustedGroup(fd);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, kObjectMode) == 0 && ftruncate(fd, kBlockImageBytes) == 0) {
+        mapped = mmap(nullptr, kBlockImageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    }
+    if (mapped == MAP_FAILED) {
+        int error = errno;
+        close(fd);
+        shm_unlink(scratch);
+        errno = error;
+        return -1;
+    }
+    *bytes = static_cast<uint8_t*>(mapped);
+    memcpy(*bytes, image, kBlockImageBytes);
+    return fd;
+}
 
 }  // namespace
 
 bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block)
 {
-    block->bytes = nullptr;
-    int fd = shm_open(name, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kObjectMode);
-    if (fd < 0) return false;
-    struct stat status;
-    void* mapped = MAP_FAILED;
-    // The mode is set again because shm_open applies the umask.
-    if (fchmod(fd, kObjectMode) == 0 && ftruncate(fd, kBlockImageBytes) == 0 && fstat(fd, &status) == 0) {
-        mapped = mmap(nullptr, kBlockImageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    }
-    int error = errno;
-    close(fd);
-    if (mapped == MAP_FAILED) {
-        shm_unlink(name);
-        errno = error;
+    *block = SharedBlock();
+    if (!ValidName(name)) {
+        errno = EINVAL;
         return false;
     }
-    block->bytes = static_cast<uint8_t*>(mapped);
+    std::string scratch = std::string(kScratchPrefix) + std::to_string(getpid());
+    uint8_t* bytes = nullptr;
+    int fd = MakeScratch(scratch.c_str(), image, &bytes);
+    if (fd < 0) return false;
+    // A link, unlike a rename, never replaces an object that is there.
+    std::string from = std::string(kObjectFolder) + scratch;
+    std::string to = std::string(kObjectFolder) + name;
+    int linked = link(from.c_str(), to.c_str());
+    int error = errno;
+    shm_unlink(scratch.c_str());
+    struct stat status;
+    if (linked != 0 || fstat(fd, &status) != 0) {
+        if (linked == 0) unlink(to.c_str());
+        munmap(bytes, kBlockImageBytes);
+        close(fd);
+        errno = linked != 0 ? error : errno;
+        return false;
+    }
+    block->bytes = bytes;
+    block->fd = fd;
     block->device = status.st_dev;
     block->inode = status.st_ino;
-    memcpy(block->bytes, image, kBlockImageBytes);
     return true;
 }
 
@@ -46,12 +120,29 @@ void WithdrawBlock(const char* name, SharedBlock* block)
     if (block->bytes == nullptr) return;
     munmap(block->bytes, kBlockImageBytes);
     block->bytes = nullptr;
-    int fd = shm_open(name, O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) return;
-    struct stat status;
-    bool ours = fstat(fd, &status) == 0 && status.st_dev == block->device && status.st_ino == block->inode;
-    close(fd);
-    if (ours) shm_unlink(name);
+    // Still locked: no --remove and no other driver comes in between.
+    if (NameStandsFor(name, block->fd)) shm_unlink(name);
+    close(block->fd);
+    block->fd = -1;
 }
 
-bool RemoveObject(const char* name) { return shm_unlink(name) == 0; }
+RemoveOutcome RemoveObject(const char* name)
+{
+    // Without blocking: a FIFO put in the object's place would wait for a writer.
+    int fd = shm_open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) return kRemoveFailed;
+    RemoveOutcome outcome = kRemoveFailed;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        outcome = errno == EWOULDBLOCK ? kDriverLives : kRemoveFailed;
+    } else if (!NameStandsFor(name, fd)) {
+        errno = ENOENT;  // removed meanwhile; what stands there now was not looked at
+    } else if (shm_unlink(name) == 0) {
+        outcome = kRemoved;
+    }
+    int error = errno;
+    close(fd);
+    errno = error;
+    return outcome;
+}
+
+}  // namespace zuv

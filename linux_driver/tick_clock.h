@@ -5,10 +5,14 @@
 
 #include <stdint.h>
 
-#include "platform/host/ticks.h"
+#include "platform/posix/ticks.h"
+
+namespace zuv {
 
 // The count age ticks before now, going back past midnight as the BIOS count
 // does; an age of a day or more goes round whole days.
 uint32_t TicksBefore(uint32_t now, uint32_t age);
+
+}  // namespace zuv
 
 #endif

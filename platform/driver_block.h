@@ -31,8 +31,11 @@ enum : uint8_t { kCounterLimit = 255 };
 // Where the counter of a scan code lies: 5, 7, ..., 179.
 constexpr uint16_t KeyCountOffset(uint16_t scan) { return static_cast<uint16_t>(2 * scan + 3); }
 
-// On Linux the block is a POSIX shared memory object of this name.
+// On Linux the block is a POSIX shared memory object of this name, made by
+// root, by the reader, or by a member of this group (who can read every key
+// anyway), whose group it then is.
 constexpr char kDriverObjectName[] = "/zuv-driver";
+constexpr char kDriverObjectGroup[] = "input";
 
 static_assert(kDriverBlockBytes == 180, "the block is read up to offset 179");
 

@@ -9,6 +9,6 @@ DriverView view;
 
 }  // namespace
 
-bool DriverQuery() { return OpenDriverView(kDriverObjectName, kDriverBlockBytes, &view); }
+bool DriverQuery() { return OpenDriverView(DriverObjectName(), kDriverBlockBytes, kDriverObjectGroup, &view); }
 
 uint8_t DriverByte(uint16_t offset) { return DriverViewByte(view, offset); }

@@ -2,17 +2,34 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../driver_block.h"
+
 namespace {
 
-bool TrustedOwner(uid_t owner) { return owner == 0 || owner == geteuid(); }
+const char kObjectNameVariable[] = "ZUV_DRIVER_OBJECT";
+
+bool Trusted(const struct stat& status, const char* trustedGroup)
+{
+    if (status.st_uid == 0 || status.st_uid == geteuid()) return true;
+    struct group* group = getgrnam(trustedGroup);
+    return group != nullptr && status.st_gid == group->gr_gid;
+}
 
 }  // namespace
 
-bool OpenDriverView(const char* name, size_t minimumBytes, DriverView* view)
+const char* DriverObjectName()
+{
+    const char* named = getenv(kObjectNameVariable);
+    return named != nullptr && *named != 0 ? named : kDriverObjectName;
+}
+
+bool OpenDriverView(const char* name, size_t minimumBytes, const char* trustedGroup, DriverView* view)
 {
     CloseDriverView(view);
     // Without blocking: a FIFO put in the object's place would wait for a
@@ -21,7 +38,7 @@ bool OpenDriverView(const char* name, size_t minimumBytes, DriverView* view)
     if (fd < 0) return false;
     struct stat status;
     bool usable = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
-                  static_cast<size_t>(status.st_size) >= minimumBytes && TrustedOwner(status.st_uid);
+                  static_cast<size_t>(status.st_size) >= minimumBytes && Trusted(status, trustedGroup);
     if (!usable) {
         close(fd);
         return false;

@@ -1,6 +1,6 @@
 // The BIOS tick count from the local time of day.
 #include "../platform.h"
-#include "ticks.h"
+#include "../posix/ticks.h"
 
 uint16_t BiosTicksLow() { return static_cast<uint16_t>(TicksNow()); }
 

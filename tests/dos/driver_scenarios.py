@@ -8,6 +8,7 @@ Each check runs one DOSBox and gives its problems (empty when it passed) and
 lines worth showing (the resident sizes)."""
 
 import dataclasses
+import functools
 import pathlib
 import shutil
 import subprocess
@@ -215,27 +216,54 @@ def expect_results(run, commands):
 UNLOAD_REFUSED = b"ZUV: not unloaded: a program loaded after ZUV has taken over its interrupts\r\n"
 
 
-def typing(builds, keep):
-    """The table of key cases, one KEYLOG run each; then ZUV /U under
-    another INT 09h program: refused, and the driver still types."""
+# The key cases need nothing from one another once ZUV is loaded: they are
+# dealt over this many DOSBox windows, each on a display of its own, which
+# type side by side.
+TYPING_RUNS = 4
+
+
+def typing_groups(cases, runs=TYPING_RUNS):
+    """The cases dealt over runs groups with about as many keys each, every
+    group in the table's order."""
+    groups = [[] for _ in range(min(runs, len(cases)))]
+    for number in sorted(range(len(cases)), key=lambda n: -len(cases[n].keys)):
+        lightest = min(groups, key=lambda group: sum(len(cases[n].keys) for n in group))
+        lightest.append(number)
+    return [[cases[n] for n in sorted(group)] for group in groups]
+
+
+LOADED = b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"
+
+
+def typing(cases, name, builds, keep):
+    """Cases of the table, one KEYLOG run each, in one DOSBox."""
     batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT"]
     phases = []
-    for number, case in enumerate(KEY_CASES, 1):
+    for number, case in enumerate(cases, 1):
         batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
         phases.append((*case.keys, ESCAPE))
-    after = len(KEY_CASES) + 1
-    batch += ["D:\\HOOK09.COM > NUL", *output_line("D:\\ZUV.COM /U", 1),
-              ready_line(after), "D:\\KEYLOG.COM E:\\AFTER.BIN",
-              *output_line("D:\\ZUV.COM E:\\ODD.KBD", 2),
-              ready_line(after + 1), "D:\\KEYLOG.COM E:\\ODD.BIN"]
-    phases.append((RCTRL, "q", RCTRL, ESCAPE))
-    phases.append(ODD_LAYOUT_CASE.keys + (ESCAPE,))
-    run = run_dos("typing", builds, batch, phases, io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
+    run = run_dos(name, builds, batch, phases, keep=keep)
     problems = [run.problem] if run.problem else []
-    if run.io.get("DRIVER.TXT") != b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n":
+    if run.io.get("DRIVER.TXT") != LOADED:
         problems.append(f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}")
-    for number, case in enumerate(KEY_CASES, 1):
+    for number, case in enumerate(cases, 1):
         problems += check_key_case(case, run.io.get(f"CASE{number}.BIN"))
+    return problems, []
+
+
+def typing_after_unload(builds, keep):
+    """ZUV /U under another INT 09h program: refused, and the driver still
+    types; then a reload with a layout of records in any order."""
+    batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT",
+             "D:\\HOOK09.COM > NUL", *output_line("D:\\ZUV.COM /U", 1),
+             ready_line(1), "D:\\KEYLOG.COM E:\\AFTER.BIN",
+             *output_line("D:\\ZUV.COM E:\\ODD.KBD", 2),
+             ready_line(2), "D:\\KEYLOG.COM E:\\ODD.BIN"]
+    phases = [(RCTRL, "q", RCTRL, ESCAPE), ODD_LAYOUT_CASE.keys + (ESCAPE,)]
+    run = run_dos("typing-unload", builds, batch, phases, io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
+    problems = [run.problem] if run.problem else []
+    if run.io.get("DRIVER.TXT") != LOADED:
+        problems.append(f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}")
     problems += expect_results(run, [
         ("ZUV /U after HOOK09", 1, UNLOAD_REFUSED),
         ("ZUV ODD.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\ODD.KBD\r\n")])
@@ -243,6 +271,14 @@ def typing(builds, keep):
                                run.io.get("AFTER.BIN"))
     problems += check_key_case(ODD_LAYOUT_CASE, run.io.get("ODD.BIN"))
     return problems, []
+
+
+def typing_checks():
+    """A check for each group of the key cases: zuv-typing-1, -2, ..."""
+    checks = {}
+    for number, cases in enumerate(typing_groups(KEY_CASES), 1):
+        checks[f"zuv-typing-{number}"] = functools.partial(typing, cases, f"typing-{number}")
+    return checks
 
 
 # ZUVKBD on real keys: down from ` to q, its panel, right to the Russian
@@ -505,8 +541,8 @@ def dist(builds, keep):
     return problems, []
 
 
-CHECKS = {"zuv-typing": typing, "zuv-whole-system": whole_system, "zuv-life-cycle": life_cycle,
-          "zuv-font": font, "zuv-dist": dist}
+CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
+          "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist}
 
 
 def run_check(name, builds, keep=False):

@@ -18,6 +18,9 @@ KEYSCRIPT = ROOT / "tools" / "keyscript"
 SCENARIO_DATA = ROOT / "tests" / "scenarios"
 
 RUN_SECONDS = 30
+# Between typed keys (xdotool's delay): DOSBox took every key at 10 ms in
+# repeated runs beside the whole suite; 50 ms only made the runs longer.
+KEY_DELAY_MS = 10
 # The headless machine's clock: late morning, with a low word large enough
 # that the driver ages used here need no borrow from the high byte.
 HEADLESS_TICKS = (36864, 10)
@@ -386,7 +389,8 @@ def type_keys(ready, keys, display, dosbox):
     if not windows:
         return "no DOSBox window to type into"
     subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], env=env, check=True, timeout=10)
-    subprocess.run(["xdotool", "key", "--delay", "50", *keys], env=env, check=True, timeout=RUN_SECONDS)
+    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *keys], env=env, check=True,
+                   timeout=RUN_SECONDS)
     return ""
 
 

@@ -18,24 +18,28 @@
 
 namespace {
 
-// The account of a user without rights, who owns nothing of the test's.
+// The account of a user without rights, who owns nothing of the test's, and
+// one more with no name, in no group but its own.
 const uid_t kNobody = 65534;
 const gid_t kNogroup = 65534;
+const uid_t kStranger = 65533;
+// The programs trust objects of the input group; the test, of one it knows.
+const char kNoGroupTrusted[] = "";
 // Far longer than an open takes; only one that blocks gets there.
 const unsigned kLongestOpenSeconds = 20;
 
-// Whether a reader running as nobody finds the block: asked in a child that
-// drops root's rights, so that the case means the same whoever runs the test.
-// 1 found, 0 not found, -1 the child could not drop its rights.
-int FoundAsNobody(const std::string& name)
+// Whether a reader running as user finds the block, trusting group: asked
+// in a child that drops root's rights, so that the case means the same
+// whoever runs the test. 1 found, 0 not found, -1 the child could not drop
+// its rights.
+int FoundAs(uid_t user, const std::string& name, const char* group = kNoGroupTrusted)
 {
     pid_t child = fork();
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
-            setresuid(kNobody, kNobody, kNobody) != 0)
+        if (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0)
             _exit(2);
         DriverView view;
-        _exit(OpenDriverView(name.c_str(), kDriverBlockBytes, &view) ? 1 : 0);
+        _exit(OpenDriverView(name.c_str(), kDriverBlockBytes, group, &view) ? 1 : 0);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -80,7 +84,7 @@ protected:
 
 TEST_F(DriverShm, MissingObjectIsAbsent)
 {
-    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view));
     EXPECT_EQ(DriverViewByte(view, 0), 0);
 }
 
@@ -88,7 +92,7 @@ TEST_F(DriverShm, ObjectShorterThanTheBlockIsAbsent)
 {
     for (size_t size : {size_t{0}, size_t{1}, size_t{kDriverBlockBytes - 1}}) {
         Publish(size);
-        EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << size;
+        EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view)) << size;
         EXPECT_EQ(DriverViewByte(view, 0), 0) << size;
         Remove();
     }
@@ -99,37 +103,50 @@ TEST_F(DriverShm, UnreadableObjectIsAbsent)
 {
     Publish(kDriverBlockBytes, 0600);
     if (geteuid() == 0) {
-        ASSERT_EQ(FoundAsNobody(name), 0);
+        ASSERT_EQ(FoundAs(kNobody, name), 0);
     } else {
         ASSERT_EQ(fchmod(fd, 0200), 0);
-        EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+        EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view));
     }
 }
 
-// Anyone can put an object under the driver's name; only root's and the
-// reader's own are the driver's.
+// Anyone can put an object under the driver's name; only root's, the
+// reader's own and those of the trusted group are the driver's.
 TEST_F(DriverShm, ObjectOfAnotherUserIsAbsent)
 {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give an object to another user";
     Publish(kDriverBlockBytes, 0644);
-    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << "root's own";
-    EXPECT_EQ(FoundAsNobody(name), 1) << "root's, read by another user";
+    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view)) << "root's own";
+    EXPECT_EQ(FoundAs(kNobody, name), 1) << "root's, read by another user";
     ASSERT_EQ(fchown(fd, kNobody, kNogroup), 0);
-    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << "nobody's, read by root";
-    EXPECT_EQ(FoundAsNobody(name), 1) << "nobody's, read by nobody";
+    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view)) << "nobody's, read by root";
+    EXPECT_EQ(FoundAs(kNobody, name), 1) << "nobody's, read by nobody";
+    EXPECT_EQ(FoundAs(kStranger, name), 0) << "nobody's, read by another";
+    const char* nogroup = getgrgid(kNogroup)->gr_name;
+    EXPECT_EQ(FoundAs(kStranger, name, nogroup), 1) << "nobody's of the trusted group " << nogroup;
+    EXPECT_EQ(FoundAs(kStranger, name, "root"), 0) << "nobody's, another group trusted";
+    EXPECT_EQ(FoundAs(kStranger, name, "no-such-group-here"), 0) << "a trusted group that does not exist";
 }
 
 // A FIFO or a folder in the object's place is no block, and the FIFO does not
-// keep the reader waiting for a writer.
+// keep the reader waiting for a writer. The folder holds enough names to be
+// as large as a block, so that only its kind tells it from one.
 TEST_F(DriverShm, ObjectThatIsNoFileIsAbsentAtOnce)
 {
     ASSERT_EQ(mkfifo(Path().c_str(), 0666), 0);
     alarm(kLongestOpenSeconds);
-    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view));
     alarm(0);
     ASSERT_EQ(unlink(Path().c_str()), 0);
     ASSERT_EQ(mkdir(Path().c_str(), 0755), 0);
-    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    std::vector<std::string> entries;
+    struct stat status;
+    while (stat(Path().c_str(), &status) == 0 && static_cast<size_t>(status.st_size) < kDriverBlockBytes) {
+        entries.push_back(Path() + "/entry-" + std::to_string(entries.size()));
+        ASSERT_EQ(mkdir(entries.back().c_str(), 0755), 0);
+    }
+    EXPECT_FALSE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view)) << status.st_size;
+    for (const std::string& entry : entries) rmdir(entry.c_str());
     ASSERT_EQ(rmdir(Path().c_str()), 0);
 }
 
@@ -137,7 +154,7 @@ TEST_F(DriverShm, BlockIsReadUpToItsEndAndNoFurther)
 {
     for (size_t size : {size_t{kDriverBlockBytes}, size_t{5000}}) {
         Publish(size);
-        ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view)) << size;
+        ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view)) << size;
         EXPECT_EQ(DriverViewByte(view, 0), 1);
         EXPECT_EQ(DriverViewByte(view, 5), 6);
         EXPECT_EQ(DriverViewByte(view, 179), 180);
@@ -152,7 +169,7 @@ TEST_F(DriverShm, BlockIsReadUpToItsEndAndNoFurther)
 TEST_F(DriverShm, ChangesByTheDriverShowAtOnce)
 {
     Publish(kDriverBlockBytes);
-    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view));
     uint8_t count = 77;
     ASSERT_EQ(pwrite(fd, &count, 1, 7), 1);
     EXPECT_EQ(DriverViewByte(view, 7), 77);
@@ -162,7 +179,7 @@ TEST_F(DriverShm, ChangesByTheDriverShowAtOnce)
 TEST_F(DriverShm, BlockThatShrinksReadsAsZeros)
 {
     Publish(kDriverBlockBytes);
-    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view));
     EXPECT_EQ(DriverViewByte(view, 100), 101);
     ASSERT_EQ(ftruncate(fd, 50), 0);
     EXPECT_EQ(DriverViewByte(view, 49), 50);
@@ -176,16 +193,10 @@ TEST_F(DriverShm, BlockThatShrinksReadsAsZeros)
 TEST_F(DriverShm, ViewIsReadOnly)
 {
     Publish(kDriverBlockBytes);
-    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, &view));
+    ASSERT_TRUE(OpenDriverView(name.c_str(), kDriverBlockBytes, kNoGroupTrusted, &view));
     uint8_t byte = 99;
     EXPECT_EQ(pwrite(view.fd, &byte, 1, 7), -1);
     EXPECT_EQ(DriverViewByte(view, 7), 8);
-}
-
-TEST_F(DriverShm, TheDriversObjectName)
-{
-    EXPECT_STREQ(kDriverObjectName, "/zuv-driver");
-    EXPECT_EQ(kDriverBlockBytes, 180u);
 }
 
 }  // namespace

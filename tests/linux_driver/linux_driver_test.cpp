@@ -4,19 +4,28 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <dirent.h>
 #include <linux/input.h>
+#include <linux/uinput.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/host/ticks.h"
+#include "platform/host/driver_shm.h"
+#include "platform/posix/ticks.h"
 #include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "linux_driver/block_image.h"
@@ -25,6 +34,7 @@
 #include "linux_driver/key_counting.h"
 #include "linux_driver/tick_clock.h"
 
+namespace zuv {
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
@@ -117,6 +127,8 @@ TEST(LinuxDriverStart, AgeGoesBackPastMidnight)
 
 // Far longer than any run takes; only a hung driver gets there.
 const unsigned kLongestRunSeconds = 60;
+// Far longer than any line takes to come.
+const int kLongestWaitSeconds = 20;
 
 // zuvdrv run as a child, its standard output and error read through one pipe.
 class Zuvdrv {
@@ -130,19 +142,26 @@ public:
         if (output_ >= 0) close(output_);
     }
 
-    void Start(const std::vector<std::string>& options)
+    // With closedOutput, standard output is a pipe whose reader has gone
+    // before the driver starts; standard error is read as ever.
+    // With a user, the driver runs as that user in its own group and groups.
+    void Start(const std::vector<std::string>& options, bool closedOutput = false, uid_t user = 0,
+               const std::vector<gid_t>& groups = {})
     {
-        int pipeEnds[2];
+        int pipeEnds[2], closedEnds[2];
         ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(closedEnds, O_CLOEXEC), 0);
         pid_ = fork();
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
             umask(077);  // the object must be readable by everyone all the same
             alarm(kLongestRunSeconds);  // a driver that hangs fails the test instead
-            dup2(pipeEnds[1], STDOUT_FILENO);
+            close(closedEnds[0]);
+            dup2(closedOutput ? closedEnds[1] : pipeEnds[1], STDOUT_FILENO);
             dup2(pipeEnds[1], STDERR_FILENO);
-            close(pipeEnds[0]);
-            close(pipeEnds[1]);
+            if (user != 0 && (setgroups(groups.size(), groups.data()) != 0 || setresgid(user, user, user) != 0 ||
+                              setresuid(user, user, user) != 0))
+                _exit(126);
             std::string program = std::string(ZUV_BUILD_DIR) + "/zuvdrv";
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
@@ -152,6 +171,8 @@ public:
             _exit(127);
         }
         close(pipeEnds[1]);
+        close(closedEnds[0]);
+        close(closedEnds[1]);
         output_ = pipeEnds[0];
     }
 
@@ -180,9 +201,11 @@ public:
     const std::string& Output() const { return text_; }
 
 private:
-    // False at the end of the output.
+    // False at the end of the output, or when nothing comes for a long time.
     bool ReadMore()
     {
+        struct pollfd wait = {output_, POLLIN, 0};
+        if (poll(&wait, 1, kLongestWaitSeconds * 1000) <= 0) return false;
         char chunk[256];
         ssize_t length;
         do {
@@ -303,9 +326,38 @@ TEST_F(LinuxDriverRun, RefusesToInstallTwice)
     EXPECT_FALSE(ObjectExists());
 }
 
+// --remove takes away only what a driver killed outright left behind.
+TEST_F(LinuxDriverRun, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
+{
+    Bytes image(256, 11);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv running;
+    running.Start({"--block", file, "--name", name});
+    ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
+
+    Zuvdrv refused;
+    refused.Start({"--remove", "--name", name});
+    EXPECT_EQ(refused.Finish(), 3);
+    EXPECT_EQ(refused.Output(), "zuvdrv: " + name + ": its driver is running; stop it instead (it removes the object)\n");
+    EXPECT_EQ(ReadObject(), image);
+
+    EXPECT_EQ(running.Finish(SIGKILL), -1);
+    EXPECT_EQ(ReadObject(), image) << "left behind";
+    Zuvdrv remove;
+    remove.Start({"--remove", "--name", name});
+    EXPECT_EQ(remove.Finish(), 0) << remove.Output();
+    EXPECT_EQ(remove.Output(), "zuvdrv: " + name + " removed\n");
+    EXPECT_FALSE(ObjectExists());
+
+    Zuvdrv removeMissing;
+    removeMissing.Start({"--remove", "--name", name});
+    EXPECT_EQ(removeMissing.Finish(), 1);
+    EXPECT_EQ(removeMissing.Output(), "zuvdrv: " + name + ": No such file or directory\n");
+}
+
 // A driver whose object was removed from outside leaves alone the one that
 // took its name.
-TEST_F(LinuxDriverRun, RemoveTakesAwayTheObjectAndTheOldDriverLeavesTheNewOne)
+TEST_F(LinuxDriverRun, TheOldDriverLeavesTheObjectOfTheNewOne)
 {
     Bytes first(256, 11), second(256, 22);
     std::string firstFile = WriteFile("first.bin", first.data(), first.size());
@@ -313,11 +365,7 @@ TEST_F(LinuxDriverRun, RemoveTakesAwayTheObjectAndTheOldDriverLeavesTheNewOne)
     Zuvdrv old;
     old.Start({"--block", firstFile, "--name", name});
     ASSERT_TRUE(old.WaitFor("\n")) << old.Output();
-
-    Zuvdrv remove;
-    remove.Start({"--remove", "--name", name});
-    EXPECT_EQ(remove.Finish(), 0) << remove.Output();
-    EXPECT_FALSE(ObjectExists());
+    ASSERT_EQ(shm_unlink(name.c_str()), 0);
 
     Zuvdrv current;
     current.Start({"--block", secondFile, "--name", name});
@@ -326,10 +374,165 @@ TEST_F(LinuxDriverRun, RemoveTakesAwayTheObjectAndTheOldDriverLeavesTheNewOne)
     EXPECT_EQ(ReadObject(), second);
     EXPECT_EQ(current.Finish(SIGTERM), 0);
     EXPECT_FALSE(ObjectExists());
+}
 
-    Zuvdrv removeMissing;
-    removeMissing.Start({"--remove", "--name", name});
-    EXPECT_EQ(removeMissing.Finish(), 1);
+// Run by a member of the group the readers trust, the driver gives the
+// object that group; run by anyone else, the object keeps the user's own.
+TEST_F(LinuxDriverRun, TheObjectOfAMemberOfTheTrustedGroupHasThatGroup)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the driver as another user";
+    const uid_t kUser = 65533;
+    Bytes image(256, 5);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    struct Case {
+        std::vector<gid_t> groups;
+        gid_t objectGroup;
+    };
+    std::vector<Case> cases = {{{}, kUser}};
+    if (struct group* trusted = getgrnam(kDriverObjectGroup)) cases.push_back({{trusted->gr_gid}, trusted->gr_gid});
+    for (const Case& c : cases) {
+        Zuvdrv driver;
+        driver.Start({"--block", file, "--name", name}, false, kUser, c.groups);
+        ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+        struct stat status = {};
+        EXPECT_EQ(stat(("/dev/shm" + name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, kUser);
+        EXPECT_EQ(status.st_gid, c.objectGroup);
+        EXPECT_EQ(status.st_mode & 07777, 0644u);
+        EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+        EXPECT_FALSE(ObjectExists());
+    }
+}
+
+// zuvstat on a pseudo-terminal of its own, ZUV_DRIVER_OBJECT naming the
+// object: everything it sent there, Esc pressed once the report shows.
+std::string RunStatistics(const std::string& folder, const std::string& object)
+{
+    const char kReportShown[] = u8"Всего нажато клавиш";
+    int master = -1;
+    struct winsize size = {25, 80, 0, 0};
+    pid_t child = forkpty(&master, nullptr, nullptr, &size);
+    if (child == 0) {
+        alarm(kLongestRunSeconds);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
+        std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    for (int quiet = 0; quiet < kLongestWaitSeconds * 10;) {
+        struct pollfd wait = {master, POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0) {
+            ++quiet;
+            if (shown.find(kReportShown) != std::string::npos && write(master, "\x1b", 1) != 1) break;
+            continue;
+        }
+        char chunk[4096];
+        ssize_t length = read(master, chunk, sizeof(chunk));
+        if (length <= 0) break;  // EIO: the program has ended
+        shown.append(chunk, static_cast<size_t>(length));
+    }
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return shown + (WIFEXITED(status) ? "\nexit " + std::to_string(WEXITSTATUS(status)) : "\nno exit");
+}
+
+// zuvstat reads the object zuvdrv was told to publish under another name.
+TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
+{
+    Bytes image(256, 0);
+    image[KeyCountOffset(KEY_A)] = 7;
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    driver.Start({"--block", file, "--age", "10920", "--name", name});
+    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    std::string shown = RunStatistics(folder, name);
+    EXPECT_NE(shown.find(u8"Всего нажато клавиш: 7"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 7), "\nexit 0") << shown;
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    shown = RunStatistics(folder, name);
+    EXPECT_NE(shown.find("ZUV not loaded\r\r\n\nexit 0"), std::string::npos) << shown;
+}
+
+// Readers open the object while drivers come and go: whoever finds it finds
+// the whole block, never one made but not yet filled.
+TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)
+{
+    Bytes image = PatternBlock();
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    int results[2];
+    ASSERT_EQ(pipe(results), 0);
+    pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // Counts the opens that found a block, and those that found it wrong.
+        alarm(kLongestRunSeconds);
+        uint32_t found = 0, wrong = 0;
+        for (int64_t end = time(nullptr) + 3; time(nullptr) < end;) {
+            DriverView view;
+            if (!OpenDriverView(name.c_str(), kDriverBlockBytes, kDriverObjectGroup, &view)) continue;
+            ++found;
+            for (uint16_t offset = 0; offset < kDriverBlockBytes; ++offset) {
+                if (DriverViewByte(view, offset) != image[offset]) {
+                    ++wrong;
+                    break;
+                }
+            }
+            CloseDriverView(&view);
+        }
+        uint32_t counts[2] = {found, wrong};
+        _exit(write(results[1], counts, sizeof(counts)) == sizeof(counts) ? 0 : 1);
+    }
+    close(results[1]);
+    int starts = 0;
+    for (struct pollfd wait = {results[0], POLLIN, 0}; poll(&wait, 1, 0) == 0; ++starts) {
+        Zuvdrv driver;
+        driver.Start({"--block", file, "--name", name});
+        ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+        driver.Finish(starts % 2 == 0 ? SIGTERM : SIGKILL);
+        shm_unlink(name.c_str());
+    }
+    uint32_t counts[2] = {};
+    ASSERT_EQ(read(results[0], counts, sizeof(counts)), static_cast<ssize_t>(sizeof(counts)));
+    close(results[0]);
+    waitpid(reader, nullptr, 0);
+    printf("[ BENCH    ] %d driver starts, %u opens found the block\n", starts, counts[0]);
+    EXPECT_GT(counts[0], 0u);
+    EXPECT_EQ(counts[1], 0u) << "of " << counts[0];
+}
+
+// Standard output a pipe nobody reads: the driver stays up all the same and
+// ends as ever.
+TEST_F(LinuxDriverRun, StaysUpWhenItsOutputHasNoReader)
+{
+    Bytes image(256, 5);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    driver.Start({"--block", file, "--name", name}, true);
+    for (int i = 0; i < 200 && !ObjectExists(); ++i) usleep(10000);
+    ASSERT_TRUE(ObjectExists());
+    usleep(100000);  // past its line on standard output
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_FALSE(ObjectExists());
+}
+
+// Without --device it watches for keyboards, there being none yet or some.
+TEST_F(LinuxDriverRun, CountsEveryKeyboardWhenNoneIsNamed)
+{
+    Zuvdrv driver;
+    driver.Start({"--name", name});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    EXPECT_EQ(driver.Output().rfind("zuvdrv: counting key presses from ", 0), 0u) << driver.Output();
+    Bytes block = ReadObject();
+    ASSERT_EQ(block.size(), kBlockImageBytes);
+    EXPECT_EQ(Bytes(block.begin() + 3, block.end()), Bytes(kBlockImageBytes - 3, 0));
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_FALSE(ObjectExists());
 }
 
 TEST_F(LinuxDriverRun, HoldEndsByItselfAndLeavesNothing)
@@ -385,7 +588,7 @@ TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
     int neverStopped[2];
     ASSERT_EQ(pipe(neverStopped), 0);
     Bytes block(kBlockImageBytes, 0);
-    RunUntilStopped(neverStopped[0], &devices, block.data(), true, 1);
+    RunUntilStopped(neverStopped[0], nullptr, &devices, block.data(), true, 1);
     close(neverStopped[0]);
     close(neverStopped[1]);
     Bytes expected(kBlockImageBytes, 0);
@@ -394,7 +597,7 @@ TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
     expected[KeyCountOffset(KEY_F12)] = 1;
     expected[KeyCountOffset(KEY_SPACE)] = 255;
     EXPECT_EQ(block, expected);
-    EXPECT_EQ(devices[0].fd, -1) << "the ended device is closed";
+    EXPECT_TRUE(devices.empty()) << "the ended device is dropped";
 }
 
 // Only an event device with keys counts anything: a file, /dev/null, a FIFO
@@ -435,6 +638,176 @@ TEST_F(LinuxDriverRun, EverySignalThatEndsItRemovesTheObject)
     }
 }
 
+// A device opened by two names is one device: a symlink, a hard link or a
+// second node of the same device number; other devices and files are not.
+TEST_F(LinuxDriverRun, OneDeviceByAnyNameIsHeldOnce)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
+    std::string file = WriteFile("a.bin", "a", 1);
+    std::string other = WriteFile("b.bin", "b", 1);
+    std::string nullCopy = folder + "/null";
+    ASSERT_EQ(mknod(nullCopy.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    ASSERT_EQ(symlink(file.c_str(), (folder + "/a-link").c_str()), 0);
+    ASSERT_EQ(link(file.c_str(), (folder + "/a-hard").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (folder + "/null-link").c_str()), 0);
+    struct Case {
+        std::string held, opened;
+        bool same;
+    };
+    const Case cases[] = {
+        {file, file, true},
+        {file, folder + "/a-link", true},
+        {file, folder + "/a-hard", true},
+        {file, other, false},
+        {"/dev/null", nullCopy, true},
+        {"/dev/null", folder + "/null-link", true},
+        {"/dev/null", "/dev/zero", false},
+        {"/dev/null", file, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyDevice> held(1);
+        KeyDevice opened;
+        ASSERT_TRUE(OpenKeyDevice(c.held, &held[0])) << c.held;
+        ASSERT_TRUE(OpenKeyDevice(c.opened, &opened)) << c.opened;
+        EXPECT_EQ(HoldsDevice(held, opened), c.same) << c.held << " " << c.opened;
+        CloseKeyDevice(&held[0]);
+        EXPECT_FALSE(HoldsDevice(held, opened)) << "closed, " << c.held << " " << c.opened;
+        CloseKeyDevice(&opened);
+    }
+}
+
+// A keyboard of the kernel's own, made through uinput and gone again when
+// the object ends; its node appears in and leaves /dev/input.
+class VirtualKeyboard {
+public:
+    ~VirtualKeyboard() { Unplug(); }
+
+    // False when this kernel has no uinput.
+    bool Plug()
+    {
+        fd_ = open("/dev/uinput", O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) return false;
+        bool made = ioctl(fd_, UI_SET_EVBIT, EV_KEY) == 0 && ioctl(fd_, UI_SET_EVBIT, EV_SYN) == 0;
+        for (int code = KEY_ESC; made && code <= KEY_F12; ++code) made = ioctl(fd_, UI_SET_KEYBIT, code) == 0;
+        struct uinput_setup setup = {};
+        setup.id.bustype = BUS_VIRTUAL;
+        snprintf(setup.name, sizeof(setup.name), "zuvdrv test keyboard %d", static_cast<int>(getpid()));
+        made = made && ioctl(fd_, UI_DEV_SETUP, &setup) == 0 && ioctl(fd_, UI_DEV_CREATE) == 0;
+        char input[64] = {};
+        made = made && ioctl(fd_, UI_GET_SYSNAME(sizeof(input)), input) >= 0;
+        EXPECT_TRUE(made) << strerror(errno);
+        // The kernel names its event device in sysfs; devtmpfs makes the node.
+        std::string sys = std::string("/sys/devices/virtual/input/") + input;
+        for (int tries = 0; made && path_.empty() && tries < 500; ++tries) {
+            if (DIR* folder = opendir(sys.c_str())) {
+                while (struct dirent* entry = readdir(folder)) {
+                    std::string leaf = entry->d_name;
+                    if (leaf.rfind("event", 0) == 0 && access(("/dev/input/" + leaf).c_str(), F_OK) == 0)
+                        path_ = "/dev/input/" + leaf;
+                }
+                closedir(folder);
+            }
+            if (path_.empty()) usleep(10000);
+        }
+        EXPECT_FALSE(path_.empty()) << sys;
+        return true;
+    }
+
+    void Unplug()
+    {
+        if (fd_ < 0) return;
+        ioctl(fd_, UI_DEV_DESTROY);
+        close(fd_);
+        fd_ = -1;
+    }
+
+    void Press(uint16_t code)
+    {
+        for (int32_t value : {1, 0}) {
+            struct input_event events[2] = {};
+            events[0].type = EV_KEY;
+            events[0].code = code;
+            events[0].value = value;
+            events[1].type = EV_SYN;
+            events[1].code = SYN_REPORT;
+            EXPECT_EQ(write(fd_, events, sizeof(events)), static_cast<ssize_t>(sizeof(events)));
+        }
+    }
+
+    const std::string& Path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+class LinuxDriverKeyboards : public LinuxDriverRun {
+protected:
+    // The counter of code as the object holds it, once it has stopped
+    // changing or has reached want.
+    int CountOf(uint16_t code, int want)
+    {
+        int count = -1;
+        for (int tries = 0; tries < 200; ++tries) {
+            Bytes block = ReadObject();
+            count = block.size() == kBlockImageBytes ? block[KeyCountOffset(code)] : -1;
+            if (count == want) break;
+            usleep(10000);
+        }
+        return count;
+    }
+};
+
+TEST_F(LinuxDriverKeyboards, KeyboardsPluggedInLaterCountAndThoseGoneAreDropped)
+{
+    VirtualKeyboard early;
+    if (!early.Plug()) GTEST_SKIP() << "no /dev/uinput: " << strerror(errno);
+    Zuvdrv driver;
+    driver.Start({"--name", name});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    EXPECT_NE(driver.Output().find(" " + early.Path() + " "), std::string::npos) << driver.Output();
+    early.Press(KEY_Q);
+    EXPECT_EQ(CountOf(KEY_Q, 1), 1);
+
+    VirtualKeyboard later;
+    ASSERT_TRUE(later.Plug());
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: counting key presses from " + later.Path() + " too\n")) << driver.Output();
+    later.Press(KEY_W);
+    later.Press(KEY_W);
+    EXPECT_EQ(CountOf(KEY_W, 2), 2);
+
+    std::string gone = later.Path();
+    later.Unplug();
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: " + gone + ": ")) << driver.Output();
+    VirtualKeyboard again;
+    ASSERT_TRUE(again.Plug());
+    ASSERT_TRUE(driver.WaitFor("zuvdrv: counting key presses from " + again.Path() + " too\n")) << driver.Output();
+    again.Press(KEY_E);
+    early.Press(KEY_Q);
+    EXPECT_EQ(CountOf(KEY_E, 1), 1);
+    EXPECT_EQ(CountOf(KEY_Q, 2), 2);
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+}
+
+TEST_F(LinuxDriverKeyboards, ADeviceNamedTwiceCountsOnce)
+{
+    VirtualKeyboard keyboard;
+    if (!keyboard.Plug()) GTEST_SKIP() << "no /dev/uinput: " << strerror(errno);
+    std::string link = folder + "/keyboard";
+    ASSERT_EQ(symlink(keyboard.Path().c_str(), link.c_str()), 0);
+    Zuvdrv driver;
+    driver.Start({"--device", keyboard.Path(), "--device", link, "--device", keyboard.Path(), "--name", name});
+    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    EXPECT_EQ(driver.Output(), "zuvdrv: counting key presses from " + keyboard.Path() + " in " + name +
+                                   " until stopped\n");
+    keyboard.Press(KEY_A);
+    keyboard.Press(KEY_A);
+    EXPECT_EQ(CountOf(KEY_A, 2), 2);
+    usleep(100000);
+    EXPECT_EQ(CountOf(KEY_A, 2), 2) << "and no more";
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+}
+
 TEST_F(LinuxDriverRun, MissingDeviceIsRefusedAndPublishesNothing)
 {
     Zuvdrv driver;
@@ -444,3 +817,4 @@ TEST_F(LinuxDriverRun, MissingDeviceIsRefusedAndPublishesNothing)
 }
 
 }  // namespace
+}  // namespace zuv

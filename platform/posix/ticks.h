@@ -1,6 +1,6 @@
 // The BIOS timer count: about 18.2 ticks a second since midnight.
-#ifndef ZUV_PLATFORM_HOST_TICKS_H
-#define ZUV_PLATFORM_HOST_TICKS_H
+#ifndef ZUV_PLATFORM_POSIX_TICKS_H
+#define ZUV_PLATFORM_POSIX_TICKS_H
 
 #include <stdint.h>
 

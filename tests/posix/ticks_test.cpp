@@ -1,7 +1,7 @@
 // The BIOS tick count from the time of day.
 #include <gtest/gtest.h>
 
-#include "platform/host/ticks.h"
+#include "platform/posix/ticks.h"
 
 namespace {
 
