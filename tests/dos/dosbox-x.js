@@ -12,7 +12,8 @@ const readline = require("readline");
 
 const DIST = path.join(__dirname, "node_modules", "emulators", "dist") + path.sep;
 const ANSWERS = Number(process.argv[2]);
-const DONE = "ZUVXDONE.TXT";   // the autoexec's last line writes it
+// The autoexec's last line, echoed to the shell's output when the batch has ended.
+const DONE = "ZUVX-BATCH-ENDED";
 const POLL_MS = 40;
 
 function conf(start) {
@@ -22,7 +23,7 @@ function conf(start) {
         "[dosbox]", `machine=${start.machine}`,
         "[dos]", "keyboardlayout=none",
         "[mixer]", "nosound=true",
-        "[autoexec]", "mount c .", "c:", "call RUN.BAT", "c:", "cd \\", `echo done> ${DONE}`, "",
+        "[autoexec]", "mount c .", "c:", "call RUN.BAT", "@echo on", `rem ${DONE}`, "",
     ].join("\n");
 }
 
@@ -63,6 +64,15 @@ async function readFile(ci, name) {
     return found === undefined ? null : Buffer.from(await ci.fsReadFile(found)).toString("base64");
 }
 
+async function waitForText(state, text, seconds) {
+    const deadline = Date.now() + seconds * 1000;
+    while (Date.now() < deadline) {
+        if (state.said.includes(text)) return true;
+        await sleep(POLL_MS);
+    }
+    return false;
+}
+
 async function waitFor(ci, name, seconds) {
     const deadline = Date.now() + seconds * 1000;
     while (Date.now() < deadline) {
@@ -79,13 +89,18 @@ async function handle(state, request) {
         globalThis.emulators.pathPrefix = DIST;
         const files = Object.entries(start.files).map(([name, data]) => ({ path: name, contents: ownBytes(data) }));
         files.push({ path: "RUN.BAT", contents: new Uint8Array(Buffer.from(start.batch.join("\r\n") + "\r\n")) });
+        state.said = "";
         state.ci = await globalThis.emulators.dosboxXNode([{ dosboxConf: conf(start), jsdosConf: { version: "8" } },
             ...files]);
+        // Only the newest output is searched: enough for the marker.
+        state.ci.events().onStdout((text) => { state.said = (state.said + text).slice(-4096); });
+        state.ci.events().onFrameSize(() => {});
+        state.ci.events().onFrame(() => {});
         return { ok: true };
     }
     const ci = state.ci;
     if (request.wait !== undefined) return { ok: await waitFor(ci, request.wait, request.seconds) };
-    if (request.finish !== undefined) return { ok: await waitFor(ci, DONE, request.finish) };
+    if (request.finish !== undefined) return { ok: await waitForText(state, DONE, request.finish) };
     if (request.keys) {
         for (const [code, pressed, pauseMs] of request.keys) {
             ci.sendKeyEvent(code, pressed);
@@ -97,7 +112,7 @@ async function handle(state, request) {
     if (request.files) {
         const out = {};
         for (const name of filePaths(await ci.fsTree(), "", [])) {
-            if (name !== DONE && name !== "RUN.BAT") out[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");
+            if (name !== "RUN.BAT") out[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");
         }
         return { files: out };
     }

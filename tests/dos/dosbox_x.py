@@ -18,6 +18,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import tempfile
 import threading
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -58,6 +59,12 @@ class MachineError(RuntimeError):
     pass
 
 
+class EmulatorCrash(MachineError):
+    """The emulator itself failed (a WebAssembly run-time error): its console
+    device now and then does so in the middle of a write, whatever the
+    program."""
+
+
 def key_code(key):
     if isinstance(key, int):
         return key
@@ -74,9 +81,10 @@ class DosboxX:
         if cputype not in CPUTYPES or machine not in MACHINES:
             raise MachineError(f"no such machine: cputype {cputype}, {machine}")
         answers, theirs = os.pipe()
+        # What Node and the emulator say, for the message when they fail.
+        self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(["node", str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        pass_fds=(theirs,), text=True)
+                                        stdout=self.log, stderr=self.log, pass_fds=(theirs,), text=True)
         os.close(theirs)
         self.answers = os.fdopen(answers, encoding="ascii")
         self.watchdog = threading.Timer(LIFETIME_SECONDS, self.process.kill)
@@ -93,11 +101,21 @@ class DosboxX:
             raise MachineError(f"DOSBox-X no longer listens: {error}") from None
         line = self.answers.readline()
         if not line:
-            raise MachineError("DOSBox-X ended without answering")
+            self.process.wait()
+            if "RuntimeError" in self.last_words():
+                raise EmulatorCrash(f"DOSBox-X crashed during {next(iter(request))!r}: {self.last_words()}")
+            raise MachineError(f"DOSBox-X ended without answering {next(iter(request))!r}: {self.last_words()}")
         answer = json.loads(line)
         if "error" in answer:
             raise MachineError(f"DOSBox-X: {answer['error']}")
         return answer
+
+    def last_words(self):
+        """The end of what Node and the emulator wrote."""
+        self.log.seek(0)
+        lines = [line for line in self.log.read().decode(errors="replace").splitlines() if line.strip()]
+        said = [line for line in lines if "Error" in line or "error" in line][:2] + lines[-1:]
+        return " | ".join(line[:300] for line in said) or "nothing"
 
     def wait_for(self, name, seconds=RUN_SECONDS):
         """Whether the file name appeared on C: within seconds."""
@@ -140,6 +158,7 @@ class DosboxX:
                 self.process.kill()
                 self.process.wait()
         self.answers.close()
+        self.log.close()
 
     def __enter__(self):
         return self
@@ -148,8 +167,14 @@ class DosboxX:
         self.close()
 
 
-def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS):
-    """Runs batch to its end; (whether it ended in time, the files on C:)."""
-    with DosboxX(batch, files, cputype, machine) as dos:
-        ended = dos.finish(seconds)
-        return ended, dos.files()
+def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS, attempts=2):
+    """Runs batch to its end; (whether it ended in time, the files on C:).
+    A run in which the emulator crashes is made again, attempts times in all."""
+    for attempt in range(attempts):
+        try:
+            with DosboxX(batch, files, cputype, machine) as dos:
+                ended = dos.finish(seconds)
+                return ended, dos.files()
+        except EmulatorCrash:
+            if attempt == attempts - 1:
+                raise

@@ -211,7 +211,7 @@ def errorlevel_ladder(target):
     return lines
 
 
-TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09")
+TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "SCRNDUMP")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
