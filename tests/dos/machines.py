@@ -211,7 +211,7 @@ def errorlevel_ladder(target):
     return lines
 
 
-TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "SCRNDUMP")
+TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "SCRNDUMP", "DOSFAULT")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
@@ -303,6 +303,8 @@ def dos_batch(scenario):
         lines.append("ECHO typing> E:\\READY.TXT")
         lines.append("D:\\KEYWAIT.COM")
     lines.append("D:\\KEYFEED.COM E:\\KEYS.BIN > E:\\FEEDER.TXT")
+    if scenario.dos_fault:
+        lines.append(f"D:\\DOSFAULT.COM {scenario.dos_fault} > E:\\FAULT.TXT")
     # The program starts on the headless machine's first screen: blank in 07h,
     # the cursor at the top left. CLS sets the text mode, which gives both.
     lines += ["C:", "CD \\", "CLS"]
@@ -351,7 +353,8 @@ def run_dos(scenario, builds, keep=False, display=None):
         elif not outcome.problem:
             outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
         for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
+                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None),
+                                   ("DOSFAULT", "FAULT.TXT", bool(scenario.dos_fault))):
             said = (io / report).read_bytes() if (io / report).exists() else b""
             if used and not outcome.problem and b"loaded" not in said:
                 outcome.problem = f"{tool} did not load: {said!r}"

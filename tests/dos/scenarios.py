@@ -28,17 +28,18 @@ class Scenario:
     driver_age: int = 0             # ticks since counting began
     typed_keys: tuple = ()          # real key presses (xdotool names): DOS only
     full_floppy: bool = False       # C: a floppy image of the files with no free cluster: DOS only
+    dos_fault: str = ""             # DOSFAULT.COM's words, a DOS call made to fail: DOS only
 
     @property
     def on_both(self):
-        return not self.typed_keys and not self.full_floppy
+        return not self.typed_keys and not self.full_floppy and not self.dos_fault
 
     @property
     def sides(self):
         """The machines that run it side by side (typed keys run apart, in a window)."""
         if self.typed_keys:
             return ()
-        return ("DOS",) if self.full_floppy else ("DOS", "headless")
+        return ("DOS", "headless") if self.on_both else ("DOS",)
 
 
 # ---------------------------------------------------------------- the editor
@@ -374,6 +375,26 @@ def full_disk(e):
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
+def runtime_error(code, files):
+    """The save stops with a run-time error; the folder holds files."""
+    def check(e):
+        e.exit_code(code)
+        e.stdout_matches(rb"Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n" % code)
+        e.files(files)
+    return check
+
+
+# The scratch file's write loses half its bytes and says it wrote them all.
+SCRATCH_WRITE_LOST = f"W{len(DEFAULT_LAYOUT)}"
+# No rename succeeds: the layout is erased, and its new bytes wait in the
+# scratch file, the only copy left.
+RENAME_FAILS = "R"
+ACCESS_DENIED = 5
+# The first scratch name is denied, as DOS denies a name a folder has.
+FIRST_SCRATCH_DENIED = "C"
+BOTH_CAPS_FLIPPED = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
+
+
 def message_box(text, files):
     def check(e):
         e.exit_code(0)
@@ -519,6 +540,13 @@ SCENARIOS = [
            saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}),
            files={"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}, read_only=("ZUVSAVE.$$$",)),
     editor("zuvkbd-full-disk", "zuvkbd-save-unchanged.keys", full_disk, full_floppy=True),
+    # The read-back finds the lost bytes: the original stays, the scratch file goes.
+    editor("zuvkbd-scratch-write-lost", "zuvkbd-save-unchanged.keys",
+           runtime_error(101, {"ZUV.KBD": DEFAULT_LAYOUT}), dos_fault=SCRATCH_WRITE_LOST),
+    editor("zuvkbd-scratch-denied", "zuvkbd-save-unchanged.keys", saved_beside({"ZUV.KBD": DEFAULT_LAYOUT}),
+           dos_fault=FIRST_SCRATCH_DENIED),
+    editor("zuvkbd-rename-fails", "zuvkbd-caps-switches.keys",
+           runtime_error(ACCESS_DENIED, {"ZUV00000.$$$": BOTH_CAPS_FLIPPED}), dos_fault=RENAME_FAILS),
     editor("zuvkbd-usage", "zuvkbd-message-box.keys",
            message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
            words=("ZUV.KBD", "OTHER.KBD")),
