@@ -242,12 +242,15 @@ class DosFolders:
         shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
-    def dosbox(self, batch, display=None, floppy=None):
+    def dosbox(self, batch, display=None, floppy=None, no_free_space=False):
         """The command that runs batch (lines) in DOSBox, and its environment:
-        no window, or one on the X display; C: is the floppy image when given."""
+        no window, or one on the X display; C: is the floppy image when given,
+        or a folder that DOS sees with no free space."""
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
         mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
+        if no_free_space:
+            mount_c += " -freesize 0"
         config.write_text(DOSBOX_CONFIG.format(mount_c=mount_c, programs=self.programs, io=self.io))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
@@ -338,7 +341,7 @@ def run_dos(scenario, builds, keep=False, display=None):
             make_full_floppy(floppy, work)
             for path in work.iterdir():
                 path.unlink()
-        command, env = folders.dosbox(dos_batch(scenario), display, floppy)
+        command, env = folders.dosbox(dos_batch(scenario), display, floppy, scenario.no_free_space)
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)

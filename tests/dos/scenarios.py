@@ -29,10 +29,11 @@ class Scenario:
     typed_keys: tuple = ()          # real key presses (xdotool names): DOS only
     full_floppy: bool = False       # C: a floppy image of the files with no free cluster: DOS only
     dos_fault: str = ""             # DOSFAULT.COM's words, a DOS call made to fail: DOS only
+    no_free_space: bool = False     # C: a folder that DOS sees with no free space: DOS only
 
     @property
     def on_both(self):
-        return not self.typed_keys and not self.full_floppy and not self.dos_fault
+        return not (self.typed_keys or self.full_floppy or self.dos_fault or self.no_free_space)
 
     @property
     def sides(self):
@@ -331,6 +332,8 @@ def save_esc(e):
 
 
 LONG_LAYOUT = DEFAULT_LAYOUT + bytes(range(256)) * 2 + b"end"
+# Two clusters of a floppy.
+THOUSAND_BYTE_LAYOUT = (DEFAULT_LAYOUT + bytes(range(256)) * 3)[:1000]
 
 
 def long_file_saved(e):
@@ -367,14 +370,6 @@ SCRATCH_FOLDER = {"ZUV00000.$$$/": b""}
 SCRATCH_NAMES_TAKEN = {f"ZUV{n:05X}.$$$": USERS_FILE for n in range(0x21)}
 
 
-def full_disk(e):
-    """No cluster free: the save stops at once with the short-write number
-    and the original stays, with no scratch file beside it."""
-    e.exit_code(101)
-    e.stdout_matches(rb"Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
-    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
-
-
 def runtime_error(code, files):
     """The save stops with a run-time error; the folder holds files."""
     def check(e):
@@ -384,7 +379,7 @@ def runtime_error(code, files):
     return check
 
 
-# The scratch file's write loses half its bytes and says it wrote them all.
+# The first write of a layout loses half its bytes and says it wrote them all.
 SCRATCH_WRITE_LOST = f"W{len(DEFAULT_LAYOUT)}"
 # No rename succeeds: the layout is erased, and its new bytes wait in the
 # scratch file, the only copy left.
@@ -539,10 +534,25 @@ SCENARIOS = [
     editor("zuvkbd-read-only-scratch-name", "zuvkbd-save-unchanged.keys",
            saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}),
            files={"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}, read_only=("ZUVSAVE.$$$",)),
-    editor("zuvkbd-full-disk", "zuvkbd-save-unchanged.keys", full_disk, full_floppy=True),
-    # The read-back finds the lost bytes: the original stays, the scratch file goes.
-    editor("zuvkbd-scratch-write-lost", "zuvkbd-save-unchanged.keys",
-           runtime_error(101, {"ZUV.KBD": DEFAULT_LAYOUT}), dos_fault=SCRATCH_WRITE_LOST),
+    # No cluster free: the layout is rewritten in its own place.
+    editor("zuvkbd-full-disk", "zuvkbd-caps-switches.keys", caps_switches, full_floppy=True),
+    # A longer file is cut after the layout; DOSBox's FAT image drive does not
+    # cut a file at a write of no bytes as DOS does, so the read-back finds
+    # the old tail there and the file is left as it was.
+    editor("zuvkbd-full-disk-long-file", "zuvkbd-save-unchanged.keys",
+           runtime_error(101, {"ZUV.KBD": THOUSAND_BYTE_LAYOUT}), files={"ZUV.KBD": THOUSAND_BYTE_LAYOUT},
+           full_floppy=True),
+    # Where DOS cuts the file (a folder DOSBox gives no free space), it is.
+    editor("zuvkbd-no-room-long-file", "zuvkbd-save-unchanged.keys", long_file_saved,
+           files={"ZUV.KBD": THOUSAND_BYTE_LAYOUT}, no_free_space=True),
+    # The rewrite loses its second half unsaid: the read-back finds the old
+    # last record, and the old first bytes go back.
+    editor("zuvkbd-full-disk-write-lost", "zuvkbd-first-last-caps.keys",
+           runtime_error(101, {"ZUV.KBD": DEFAULT_LAYOUT}), full_floppy=True, dos_fault=SCRATCH_WRITE_LOST),
+    # The read-back finds the scratch file short: it goes, and the layout is
+    # rewritten in place instead.
+    editor("zuvkbd-scratch-write-lost", "zuvkbd-caps-switches.keys", caps_switches,
+           dos_fault=SCRATCH_WRITE_LOST),
     editor("zuvkbd-scratch-denied", "zuvkbd-save-unchanged.keys", saved_beside({"ZUV.KBD": DEFAULT_LAYOUT}),
            dos_fault=FIRST_SCRATCH_DENIED),
     editor("zuvkbd-rename-fails", "zuvkbd-caps-switches.keys",
