@@ -21,7 +21,10 @@ function conf(start) {
         "[sdl]", "output=surface",
         "[cpu]", `cputype=${start.cputype}`, "core=normal", `cycles=${start.cycles}`,
         "[dosbox]", `machine=${start.machine}`,
-        "[dos]", "keyboardlayout=none",
+        // The shell flushes the keyboard through INT 16h before a program by
+        // default, which would eat a key feeder's script.
+        "[dos]", "keyboardlayout=none", "command shell flush keyboard buffer=false",
+        "con device use int 16h to detect keyboard input=false",
         "[mixer]", "nosound=true",
         "[autoexec]", "mount c .", "c:", "call RUN.BAT", "@echo on", `rem ${DONE}`, "",
     ].join("\n");

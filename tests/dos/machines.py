@@ -3,6 +3,7 @@ KEYFEED.COM, and the headless program, each in a fresh folder; both give an
 Outcome (exit code, standard output, dumps, the files left in the folder)."""
 
 import dataclasses
+import dosbox_x
 import importlib.machinery
 import importlib.util
 import os
@@ -398,6 +399,67 @@ def type_keys(ready, keys, display, dosbox):
     subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *keys], env=env, check=True,
                    timeout=RUN_SECONDS)
     return ""
+
+
+# The folders of a DOSBox-X run, all on its one drive.
+X_WORK, X_PROGRAMS, X_IO = "WORK", "BIN", "IO"
+
+
+def dosbox_x_batch(scenario):
+    """dos_batch's steps on DOSBox-X: C:\\WORK the program's folder, C:\\BIN
+    the programs and tools, C:\\IO the key script and the results. The
+    screen is cleared through the BIOS: the emulator's console device now and
+    then crashes in a CLS."""
+    io, programs = f"C:\\{X_IO}", f"C:\\{X_PROGRAMS}"
+    lines = ["@ECHO OFF"]
+    if scenario.driver is not None:
+        lines.append(f"{programs}\\ZUV.COM /F:{io}\\BLOCK.BIN /A:{scenario.driver_age} > {io}\\DRIVER.TXT")
+    # The feeder last before the program: it takes the end of any program for the program's.
+    lines += [f"IF NOT EXIST \\{X_WORK}\\NUL MD \\{X_WORK}", f"CD \\{X_WORK}"]
+    lines += [f"MD {name[:-len(FOLDER_MARK)]}" for name in scenario.files if name.endswith(FOLDER_MARK)]
+    lines.append(f"{programs}\\SCRNDUMP.COM /C")
+    lines.append(f"{programs}\\KEYFEED.COM {io}\\KEYS.BIN > {io}\\FEEDER.TXT")
+    lines.append(" ".join([f"{programs}\\{scenario.program}.COM", *scenario.words, f"> {io}\\OUT.TXT"]))
+    lines += errorlevel_ladder(f"{io}\\RC.TXT")
+    return lines
+
+
+def run_dosbox_x(scenario, builds):
+    """Runs the scenario on DOSBox-X (a 386 with an S3 card) as run_dos does on DOSBox."""
+    started = time.monotonic()
+    outcome = Outcome("DOSBox-X")
+    try:
+        files = {f"{X_WORK}/{name.upper()}": data for name, data in scenario.files.items()
+                 if not name.endswith(FOLDER_MARK)}
+        for path in [builds.com(scenario.program), builds.com("ZUV"), builds.tools / "KEYFEED.COM",
+                     builds.tools / "SCRNDUMP.COM", DEFAULT_LAYOUT]:
+            files[f"{X_PROGRAMS}/{path.name}"] = path.read_bytes()
+        files[f"{X_IO}/KEYS.BIN"] = compile_keys(scenario.keys)
+        if scenario.driver is not None:
+            files[f"{X_IO}/BLOCK.BIN"] = scenario.driver
+        ended, left = dosbox_x.run_batch(dosbox_x_batch(scenario), files)
+        io = {name[len(X_IO) + 1:]: data for name, data in left.items() if name.startswith(X_IO + "/")}
+        if "RC.TXT" not in io:
+            outcome.problem = f"DOSBox-X ended without RC.TXT ({'the batch failed' if ended else 'timed out'})"
+            return outcome
+        outcome.exit_code = int(io["RC.TXT"].strip())
+        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
+                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
+            if used and b"loaded" not in io.get(report, b""):
+                outcome.problem = f"{tool} did not load: {io.get(report, b'')!r}"
+        outcome.stdout = io.get("OUT.TXT", b"")
+        for number in range(1, 1000):
+            if f"DUMP{number:03}.BIN" not in io:
+                break
+            outcome.dumps.append(io[f"DUMP{number:03}.BIN"])
+        outcome.files = {name[len(X_WORK) + 1:].upper(): data for name, data in left.items()
+                         if name.startswith(X_WORK + "/")}
+        return outcome
+    except (OSError, dosbox_x.MachineError) as error:
+        outcome.problem = f"the run could not be made: {error}"
+        return outcome
+    finally:
+        outcome.seconds = time.monotonic() - started
 
 
 def run_headless(scenario, builds, keep=False):

@@ -30,6 +30,8 @@ class Scenario:
     full_floppy: bool = False       # C: a floppy image of the files with no free cluster: DOS only
     dos_fault: str = ""             # DOSFAULT.COM's words, a DOS call made to fail: DOS only
     no_free_space: bool = False     # C: a folder that DOS sees with no free space: DOS only
+    # Also run on DOSBox-X, when on both; its files have no read-only attribute.
+    dosbox_x: bool = True
 
     @property
     def on_both(self):
@@ -40,7 +42,9 @@ class Scenario:
         """The machines that run it side by side (typed keys run apart, in a window)."""
         if self.typed_keys:
             return ()
-        return ("DOS", "headless") if self.on_both else ("DOS",)
+        if not self.on_both:
+            return ("DOS",)
+        return ("DOS", "headless") + (("DOSBox-X",) if self.dosbox_x and not self.read_only else ())
 
 
 # ---------------------------------------------------------------- the editor
@@ -570,7 +574,8 @@ SCENARIOS = [
            message_box(not_found_text("ZUV.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), read_only=("ZUV.KBD",)),
     editor("zuvkbd-bad-signature", "zuvkbd-no-screen.keys", bad_signature, files={"ZUV.KBD": BAD_SIGNATURE}),
     editor("zuvkbd-short-file", "zuvkbd-no-screen.keys", short_file, files={"ZUV.KBD": SHORT_LAYOUT}),
-    statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver),
+    # DOSBox-X's shell reads the keys a program leaves unread (a second dump here).
+    statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver, dosbox_x=False),
     statistics("zuvstat-nothing-counted", "zuvstat-one-look.keys", viewer_run(NOTHING_COUNTED_REPORT, [1]),
                driver=stats_block({}), driver_age=TEN_MINUTES),
     # Bytes between and after the counters are not read.
