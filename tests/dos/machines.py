@@ -204,7 +204,7 @@ def errorlevel_ladder(target):
     return lines
 
 
-TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09")
+TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
