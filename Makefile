@@ -5,12 +5,14 @@
 #   make dist   the DOS distribution build/dist/zuv-dos.zip (a FreeDOS package)
 #   make run-dos  DOSBox in a window with the driver loaded and ZUVKBD started
 #   make install  install the Linux programs (PREFIX, default /usr/local; DESTDIR)
+#   make uninstall  take away again what make install put there (the same PREFIX, DESTDIR)
 #   make deb    a Debian package of the same, in build/host/packages
+#   make layout layouts/ZUV.KBD made again from its table layouts/zuv.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all deps host dos sanitize test run dist run-dos clean install deb
+.PHONY: all deps host dos sanitize test run dist run-dos clean install uninstall deb layout
 
 all: host dos
 
@@ -48,10 +50,16 @@ run-dos: dos
 	dosbox -c "mount c $(CURDIR)/build/run-dos" -c "c:" -c "ZUV" -c "ZUVKBD"
 
 install: host
-	DESTDIR="$(DESTDIR)" cmake --install build/host --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" packaging/installed-tree install build/host "$(PREFIX)"
+
+uninstall: host
+	DESTDIR="$(DESTDIR)" packaging/installed-tree uninstall build/host "$(PREFIX)"
 
 deb: host
 	cpack --config build/host/CPackConfig.cmake -B build/host/packages
+
+layout: host
+	build/host/zuvkeymap import layouts/zuv.txt layouts/ZUV.KBD
 
 clean:
 	rm -rf build

@@ -1,16 +1,30 @@
 ; ZUV.COM: the ZUV keyboard driver. It types the characters of a ZUVKBD
 ; layout on the 47 character keys of the main block, in three modes, counts
 ; the key presses for ZUVSTAT and keeps a CP866 font in the EGA/VGA character
-; generator.
+; generator. It runs on any PC from the 8086 on.
 ;
-;   ZUV [FILE.KBD] [/N]   install, or load the layout into the loaded driver
-;   ZUV /U                unload
-;   ZUV /?                usage
+;   ZUV [FILE.KBD] [/N | /H:HEIGHTS] [/S]   install, or load the layout into
+;                                           the loaded driver
+;   ZUV /U                                  unload
+;   ZUV /?                                  usage
 ;
 ; Modes: Right Ctrl pressed and released alone switches between the normal
 ; and the Russian mode; Right Alt alone switches the frame-drawing mode on and
-; off. Used with another key they are Ctrl and Alt as ever. The Scroll Lock
-; light is on in the Russian mode.
+; off. Used with another key they are Ctrl and Alt as ever. With /S (for the
+; 84-key keyboards, which have neither) Ctrl+Left Shift and Alt+Left Shift,
+; pressed together and released, switch instead. The Scroll Lock light is on
+; in the Russian mode.
+;
+; Fonts: the glyphs where CP866 differs from the ROM's CP437 (80h-AFh,
+; E0h-FFh), 8x8, 8x14 and 8x16, loaded again after every text mode set and
+; every ROM font load (INT 10h AX=1101h/1102h/1104h/1111h/1112h/1114h), at
+; the height the screen shows. /H:16 (or 8, 14, 8,16, ...) keeps only those
+; heights resident, /N none.
+;
+; Beside another keyboard driver (DOS's KEYB): in the normal mode a character
+; that is not the plain one of its key's cap is the other driver's and stays;
+; in the Russian and frame modes the key pressed gives the layout's character,
+; whatever the other driver made of it.
 ;
 ; Test options for the statistics (as for installing only):
 ;   /F:BLOCK  start from the statistics block in file BLOCK
@@ -22,7 +36,7 @@
 ; their key cap, the first match winning. Their numbers (the k names) come
 ; from those headers through contracts.inc.
 
-        cpu     386
+        cpu     8086
         org     100h
 
 %include "contracts.inc"
@@ -30,35 +44,47 @@
 EXTENDED_PREFIX equ 0E0h           ; one code follows
 PAUSE_PREFIX    equ 0E1h           ; two codes follow, never counted
 RELEASE_BIT     equ 80h
-RIGHT_CTRL_MAKE equ 1Dh            ; after E0h
-RIGHT_ALT_MAKE  equ 38h            ; after E0h
+CTRL_MAKE       equ 1Dh            ; after E0h the right one
+ALT_MAKE        equ 38h            ; after E0h the right one
+LEFT_SHIFT_MAKE equ 2Ah
+SPACE_SCAN      equ 39h
 KEYBOARD_DATA   equ 60h
 
 BIOS_DATA       equ 0040h
 SHIFT_FLAGS     equ 0017h
+HOLD_FLAGS      equ 0018h
+PAUSED          equ 08h            ; Pause was pressed: the BIOS waits for a key
+BUFFER_HEAD     equ 001Ah
 BUFFER_TAIL     equ 001Ch
 VIDEO_MODE      equ 0049h
+BUFFER_START    equ 0080h          ; the buffer's bounds, since the AT
+BUFFER_END      equ 0082h
+FIXED_BUFFER_START equ 001Eh       ; the first PCs' buffer
+FIXED_BUFFER_END equ 003Eh
+CHAR_HEIGHT     equ 0085h
 TICKS_LOW       equ 006Ch
 TICKS_HIGH      equ 006Eh
-CHAR_HEIGHT     equ 0085h
 TICKS_PER_DAY   equ 1800B0h
 
 SHIFT_HELD      equ 03h            ; right or left Shift
-CTRL_ALT_HELD   equ 0Ch
+LEFT_SHIFT_HELD equ 02h
+CTRL_HELD       equ 04h
+ALT_HELD        equ 08h
+CTRL_ALT_HELD   equ CTRL_HELD | ALT_HELD
 MODIFIERS_HELD  equ 0Fh
 SCROLL_LOCK_ON  equ 10h
 CAPS_LOCK_ON    equ 40h
 
 ; The resident key table: one entry per scan code from 02h to 35h.
-FIRST_SCAN      equ 02h
-SCAN_COUNT      equ 35h - FIRST_SCAN + 1
-ENTRY_BYTES     equ 8              ; six characters, the Caps flags, used
+FIRST_SCAN      equ kFirstKeyScanCode
+SCAN_COUNT      equ kLastKeyScanCode - FIRST_SCAN + 1
+ENTRY_BYTES     equ 8              ; six characters, the Caps flags, the cap
 ENTRY_SHIFT     equ 3              ; an entry's offset is the index << 3
 %if ENTRY_BYTES != 1 << ENTRY_SHIFT
 %error the key table entry is no power of two
 %endif
 ENTRY_FLAGS     equ 6
-ENTRY_USED      equ 7
+ENTRY_CAP       equ 7              ; the key cap; 0: no record, the key stays
 NORMAL_CHARS    equ 0
 RUSSIAN_CHARS   equ 2
 FRAME_CHARS     equ 4
@@ -93,15 +119,28 @@ FRAME_CHARS     equ 4
 %error the answer to the request cannot be told from no answer
 %endif
 
-; Armed mode keys
+; Armed mode keys: what their release switches
 ARMED_NONE      equ 0
-ARMED_CTRL      equ 1
-ARMED_ALT       equ 2
+ARMED_LETTERS   equ 1
+ARMED_FRAMES    equ 2
 ARMED_SPOILED   equ 80h            ; used with another key: switches nothing
 
-GLYPH_BYTES     equ 16
-GLYPHS          equ 256
+; The fonts: the runs of codes where CP866 is not the ROM's CP437, as
+; tools/make-font writes them, one after the other, at each height.
+RUN1_FIRST      equ 80h
+RUN1_GLYPHS     equ 0B0h - RUN1_FIRST
+RUN2_FIRST      equ 0E0h
+RUN2_GLYPHS     equ 100h - RUN2_FIRST
+FONT_GLYPHS     equ RUN1_GLYPHS + RUN2_GLYPHS
+HEIGHTS         equ 3              ; 8, 14 and 16 rows
+TALLER_ROWS     equ 2              ; a font this much higher than the screen's will do
+ALL_HEIGHTS     equ (1 << HEIGHTS) - 1
 LOAD_USER_FONT  equ 1100h          ; without resetting the CRT controller
+ROM_FONT_LOAD   equ 11h            ; AH, with one of these in AL:
+ROM_FONT_14     equ 01h
+ROM_FONT_8      equ 02h
+ROM_FONT_16     equ 04h
+ROM_FONT_CRTC   equ 10h            ; the AL bit of the forms that set the CRTC too
 EGA_INFO        equ 1200h
 EGA_INFO_QUERY  equ 10h
 
@@ -113,25 +152,36 @@ NAME_BYTES      equ 128
 
 ; ---------------------------------------------------------------- resident
 ; What a second ZUV checks before it trusts the copy that answers.
-residentMark    db 'ZUV driver 1', 0
+residentMark    db 'ZUV driver 2', 0
 MARK_BYTES      equ $ - residentMark
 old09           dd 0
 old10           dd 0
 russian         db 0               ; the letter mode: 0 normal, 1 Russian
 frames          db 0               ; the frame-drawing mode is on
 armed           db ARMED_NONE
+shiftSwitches   db 0               ; /S: Ctrl and Alt with Left Shift switch
 codesToSkip     db 0               ; prefixed codes still to come
 extendedNext    db 0               ; the next code follows E0h
 extendedKey     db 0               ; this code followed E0h: a gray key
-fontLoaded      db 0               ; the font is ours to keep loaded
+keyPressed      db 0               ; this code is an unprefixed make of 02h-35h
+deadKeyOwed     db 0               ; another driver took a key as a dead key
+; The resident fonts, lowest first: their rows and where their glyphs are
+; (0: not resident).
+fontRows        db 8, 14, 16
+fontGlyphs      dw 0, 0, 0
 block           times kDriverBlockBytes db 0
 keyTable        times SCAN_COUNT * ENTRY_BYTES db 0
+; The character Shift gives on each key without another driver (US).
+shiftedCaps     times SCAN_COUNT db 0
 
 int10_hook:
         cmp     ax, kDriverRequest
         je      .answer
         test    ah, ah
         jz      .mode_set
+        cmp     ah, ROM_FONT_LOAD
+        je      .font_call
+.bios:
         jmp     far [cs:old10]
 .answer:
         mov     bx, kDriverAnswer
@@ -143,53 +193,143 @@ int10_hook:
 .mode_set:
         pushf
         call    far [cs:old10]
+        push    bx
+        push    cx
+        push    es
+        mov     bx, BIOS_DATA
+        mov     es, bx
+        mov     cl, [es:CHAR_HEIGHT]
+        xor     bl, bl
         call    load_font
+        pop     es
+        pop     cx
+        pop     bx
+        iret
+; A ROM font load: ours after it, at its height, in the block it went to.
+.font_call:
+        cmp     al, ROM_FONT_14
+        je      .rom_font
+        cmp     al, ROM_FONT_14 | ROM_FONT_CRTC
+        je      .rom_font
+        cmp     al, ROM_FONT_8
+        je      .rom_font
+        cmp     al, ROM_FONT_8 | ROM_FONT_CRTC
+        je      .rom_font
+        cmp     al, ROM_FONT_16
+        je      .rom_font
+        cmp     al, ROM_FONT_16 | ROM_FONT_CRTC
+        jne     .bios
+.rom_font:
+        push    ax
+        push    bx
+        pushf
+        call    far [cs:old10]
+        pop     bx
+        pop     ax
+        push    cx
+        mov     cl, 14
+        test    al, ROM_FONT_14
+        jnz     .rows
+        mov     cl, 8
+        test    al, ROM_FONT_8
+        jnz     .rows
+        mov     cl, 16
+.rows:
+        test    al, ROM_FONT_CRTC
+        jz      .load
+        ; The height the BIOS set: an EGA has no 8x16 and keeps its 14 rows.
+        push    es
+        mov     cx, BIOS_DATA
+        mov     es, cx
+        mov     cl, [es:CHAR_HEIGHT]
+        pop     es
+.load:
+        call    load_font
+        pop     cx
         iret
 
-; Loads the font when there is one and a text mode is on. Keeps every register.
+; In: CL = the rows of a character on the screen, BL = the font block. Loads
+; the resident font of that height, or else one up to two rows higher (the
+; lowest rows of the letters are blank: 8x16 on a 14-line EGA), when a text
+; mode is on. Keeps every register.
 load_font:
-        cmp     byte [cs:fontLoaded], 0
-        je      .done
         push    ax
         push    bx
         push    cx
         push    dx
+        push    si
         push    bp
         push    es
-        mov     ax, BIOS_DATA
-        mov     es, ax
-        mov     al, [es:VIDEO_MODE]
-        cmp     al, 3
-        jbe     .text
-        cmp     al, 7
-        jne     .restore
-.text:
+        call    in_text_mode
+        jne     .done
+        xor     si, si
+.height:
+        mov     al, [cs:fontRows + si]
+        sub     al, cl
+        cmp     al, TALLER_ROWS
+        ja      .higher            ; lower too: below zero
+        mov     bp, si
+        add     bp, bp
+        mov     bp, [cs:fontGlyphs + bp]
+        test    bp, bp
+        jnz     .load
+.higher:
+        inc     si
+        cmp     si, HEIGHTS
+        jb      .height
+        jmp     .done
+.load:
+        mov     bh, [cs:fontRows + si]
         push    cs
         pop     es
-        mov     bp, font
         mov     ax, LOAD_USER_FONT
-        mov     bx, GLYPH_BYTES << 8
-        mov     cx, GLYPHS
-        xor     dx, dx
+        mov     cx, RUN1_GLYPHS
+        mov     dx, RUN1_FIRST
+        push    bx
         pushf
         call    far [cs:old10]
-.restore:
+        pop     bx
+        mov     al, RUN1_GLYPHS
+        mul     bh
+        add     bp, ax
+        mov     ax, LOAD_USER_FONT
+        mov     cx, RUN2_GLYPHS
+        mov     dx, RUN2_FIRST
+        pushf
+        call    far [cs:old10]
+.done:
         pop     es
         pop     bp
+        pop     si
         pop     dx
         pop     cx
         pop     bx
         pop     ax
+        ret
+
+; Out: ZF set when the video mode is a text mode (0-3, 7). Changes AX and ES.
+in_text_mode:
+        mov     ax, BIOS_DATA
+        mov     es, ax
+        mov     al, [es:VIDEO_MODE]
+        cmp     al, 7
+        je      .done
+        cmp     al, 3
+        ja      .done              ; ZF clear
+        cmp     al, al
 .done:
         ret
 
 ; The code is read before the BIOS runs: once the BIOS has acknowledged the
-; interrupt, port 60h may already hold the next one. The key that the BIOS
-; puts into its buffer is then given the layout's character.
+; interrupt, port 60h may already hold the next one. The words that the BIOS
+; (and a keyboard driver inside it) puts into its buffer are then given the
+; layout's characters.
 int09_hook:
         push    ax
         push    bx
+        push    cx
         push    si
+        push    di
         push    ds
         push    es
         push    cs
@@ -205,50 +345,97 @@ int09_hook:
         pushf
         call    far [old09]
         cli
-        pop     bx
-        cmp     bx, [es:BUFFER_TAIL]
-        je      .light
-        call    translate_key
-.light:
+        pop     di
+        call    translate_words
         call    show_mode_light    ; the Scroll Lock key's toggle undone
         pop     es
         pop     ds
+        pop     di
         pop     si
+        pop     cx
         pop     bx
         pop     ax
         iret
 
 ; In: AL = a code from the keyboard. Counts make codes and follows the
-; Right Ctrl and Right Alt presses that may switch the mode.
+; presses of the keys that may switch the mode.
 note_code:
         mov     byte [extendedKey], 0
+        mov     byte [keyPressed], 0
         cmp     byte [codesToSkip], 0
         je      .fresh
         dec     byte [codesToSkip]
         cmp     byte [extendedNext], 0
-        je      .done
+        je      .done              ; Pause's codes
         mov     byte [extendedNext], 0
         mov     byte [extendedKey], 1
-        cmp     al, RIGHT_CTRL_MAKE
-        je      .arm_ctrl
-        cmp     al, RIGHT_ALT_MAKE
-        je      .arm_alt
-        cmp     al, RIGHT_CTRL_MAKE | RELEASE_BIT
-        je      .ctrl_released
-        cmp     al, RIGHT_ALT_MAKE | RELEASE_BIT
-        je      .alt_released
-        jmp     .other
+        jmp     .switch_keys
 .fresh:
         cmp     al, EXTENDED_PREFIX
         je      .extended
         cmp     al, PAUSE_PREFIX
         je      .pause
         call    count_code
+        cmp     al, FIRST_SCAN
+        jb      .switch_keys
+        cmp     al, FIRST_SCAN + SCAN_COUNT
+        jae     .switch_keys       ; releases too: they have bit 7 set
+        test    byte [es:HOLD_FLAGS], PAUSED
+        jnz     .switch_keys       ; the key that ends a pause is no key
+        mov     [keyPressed], al
+.switch_keys:
+        mov     ah, al
+        and     ah, ~RELEASE_BIT & 0FFh
+        cmp     byte [shiftSwitches], 0
+        jne     .shift_switches
+        ; Right Ctrl and Right Alt: after E0h, alone
+        cmp     byte [extendedKey], 0
+        je      .other
+        cmp     ah, CTRL_MAKE
+        je      .right_ctrl
+        cmp     ah, ALT_MAKE
+        jne     .other
+        mov     ah, ARMED_FRAMES
+        jmp     .right_key
+.right_ctrl:
+        mov     ah, ARMED_LETTERS
+.right_key:
+        test    al, RELEASE_BIT
+        jnz     .released
+        test    byte [es:SHIFT_FLAGS], MODIFIERS_HELD
+        jz      .arm
+        jmp     .spoil
+; Ctrl or Alt (either) with Left Shift: the press that makes the pair arms it.
+.shift_switches:
+        mov     bl, CTRL_HELD
+        cmp     ah, CTRL_MAKE
+        je      .pair_key
+        mov     bl, ALT_HELD
+        cmp     ah, ALT_MAKE
+        je      .pair_key
+        cmp     byte [extendedKey], 0
+        jne     .other             ; the shifts that gray keys fake
+        mov     bl, LEFT_SHIFT_HELD
+        cmp     ah, LEFT_SHIFT_MAKE
+        jne     .other
+.pair_key:
+        mov     ah, [armed]
+        test    al, RELEASE_BIT
+        jnz     .released
+        or      bl, [es:SHIFT_FLAGS]
+        and     bl, MODIFIERS_HELD
+        mov     ah, ARMED_LETTERS
+        cmp     bl, CTRL_HELD | LEFT_SHIFT_HELD
+        je      .arm
+        mov     ah, ARMED_FRAMES
+        cmp     bl, ALT_HELD | LEFT_SHIFT_HELD
+        je      .arm
 .other:
         test    al, RELEASE_BIT
         jnz     .done
         cmp     byte [armed], ARMED_NONE
         je      .done
+.spoil:
         mov     byte [armed], ARMED_SPOILED
 .done:
         ret
@@ -260,33 +447,25 @@ note_code:
         mov     byte [codesToSkip], 2
         jmp     .other
 
-.arm_ctrl:
-        mov     ah, ARMED_CTRL
-        jmp     .arm
-.arm_alt:
-        mov     ah, ARMED_ALT
+; AH = what the key switches.
 .arm:
         cmp     [armed], ah
         je      .done              ; the key repeats
         cmp     byte [armed], ARMED_NONE
         jne     .spoil
-        test    byte [es:SHIFT_FLAGS], MODIFIERS_HELD
-        jnz     .spoil
         mov     [armed], ah
         ret
-.spoil:
-        mov     byte [armed], ARMED_SPOILED
-        ret
-
-.ctrl_released:
-        cmp     byte [armed], ARMED_CTRL
+.released:
+        cmp     [armed], ah
         jne     .disarm
+        cmp     ah, ARMED_LETTERS
+        jne     .frames
         ; Under the frames it switches the letters they cover, as on Linux,
         ; where XKB and the console can only keep the two switches apart.
         xor     byte [russian], 1
         jmp     .disarm
-.alt_released:
-        cmp     byte [armed], ARMED_ALT
+.frames:
+        cmp     ah, ARMED_FRAMES
         jne     .disarm
         xor     byte [frames], 1
 .disarm:
@@ -299,7 +478,8 @@ count_code:
         jb      .done
         cmp     al, kLastScanCode
         ja      .done              ; releases too: they have bit 7 set
-        movzx   bx, al
+        mov     bl, al
+        xor     bh, bh
         add     bx, bx
         cmp     byte [block + bx + KeyCountOffset(0)], kCounterLimit
         je      .done
@@ -307,26 +487,137 @@ count_code:
 .done:
         ret
 
-; In: ES:BX = the key word the BIOS has just put into its buffer.
+; In: DI = the tail of the BIOS buffer before the BIOS ran.
 ; Ctrl and Alt combinations, the gray keys (the keypad's / has the scan code
 ; of the main block's) and keys without a record stay as they are.
-translate_key:
-        cmp     byte [extendedKey], 0
-        jne     .done
+translate_words:
         test    byte [es:SHIFT_FLAGS], CTRL_ALT_HELD
         jnz     .done
-        movzx   si, byte [es:bx + 1]
-        sub     si, FIRST_SCAN
-        jb      .done
-        cmp     si, SCAN_COUNT
-        jae     .done
-        shl     si, ENTRY_SHIFT
-        add     si, keyTable
-        cmp     byte [si + ENTRY_USED], 0
+        cmp     byte [extendedKey], 0
+        jne     .done
+        mov     al, [russian]
+        or      al, [frames]
+        jnz     .key_pressed
+        ; The normal mode: each word that came in, unless another driver
+        ; made its character.
+        cmp     di, [es:BUFFER_TAIL]
         je      .done
+        mov     byte [deadKeyOwed], 0
+.word:
+        cmp     di, [es:BUFFER_TAIL]
+        je      .done
+        mov     al, [es:di + 1]
+        call    find_entry
+        jz      .next
+        mov     al, [es:di]
+        cmp     al, [si + ENTRY_CAP]
+        je      .plain
+        cmp     al, [shiftedCaps + bx]
+        jne     .next
+.plain:
+        call    pick_char
+        mov     [es:di], al
+.next:
+        call    next_slot
+        jmp     .word
+        ; The letters and frames: the key pressed gives one word, whatever
+        ; came in for it. None came when the other driver took the key for
+        ; a dead key, which it then still holds for the next one.
+.key_pressed:
+        mov     al, [keyPressed]
+        call    find_entry
+        jz      .other_key
+        call    pick_char
+        mov     ah, [keyPressed]
+        xor     cl, cl
+        cmp     di, [es:BUFFER_TAIL]
+        jne     .owed
+        inc     cx
+.owed:
+        mov     [deadKeyOwed], cl
+        mov     [es:BUFFER_TAIL], di
+        mov     bx, di
+        call    next_slot
+        cmp     di, [es:BUFFER_HEAD]
+        je      .done              ; full
+        mov     [es:bx], ax
+        mov     [es:BUFFER_TAIL], di
+.done:
+        ret
+        ; Another key after such a dead key: its accent, which comes first,
+        ; goes; alone (after Space) it stands for the key's own character.
+.other_key:
+        cmp     di, [es:BUFFER_TAIL]
+        je      .done
+        cmp     byte [deadKeyOwed], 0
+        je      .done
+        mov     byte [deadKeyOwed], 0
+        mov     bx, di
+        call    next_slot
+        cmp     di, [es:BUFFER_TAIL]
+        jne     .drop_accent
+        cmp     byte [es:bx + 1], SPACE_SCAN
+        jne     .done
+        mov     byte [es:bx], ' '
+        ret
+.drop_accent:
+        mov     ax, [es:di]
+        mov     [es:bx], ax
+        mov     bx, di
+        call    next_slot
+        cmp     di, [es:BUFFER_TAIL]
+        jne     .drop_accent
+        mov     [es:BUFFER_TAIL], bx
+        ret
+
+; In: DI = a word of the BIOS buffer. Out: DI = the next one.
+next_slot:
+        inc     di
+        inc     di
+        push    ax
+        push    si
+        mov     si, [es:BUFFER_START]
+        mov     ax, [es:BUFFER_END]
+        cmp     ax, si
+        ja      .bounds
+        mov     si, FIXED_BUFFER_START ; a BIOS that keeps no bounds
+        mov     ax, FIXED_BUFFER_END
+.bounds:
+        cmp     di, ax
+        jb      .done
+        mov     di, si
+.done:
+        pop     si
+        pop     ax
+        ret
+
+; In: AL = a scan code. Out: ZF clear when the key has a record, and then
+; SI = its key table entry, BX = its index. Changes CL.
+find_entry:
+        sub     al, FIRST_SCAN
+        jb      .none
+        cmp     al, SCAN_COUNT
+        jae     .none
+        mov     bl, al
+        xor     bh, bh
+        mov     si, bx
+        mov     cl, ENTRY_SHIFT
+        shl     si, cl
+        add     si, keyTable
+        cmp     byte [si + ENTRY_CAP], 0
+        ret
+.none:
+        cmp     al, al
+        ret
+
+; In: SI = a key table entry. Out: AL = its character for the mode, the
+; Shift keys and Caps Lock. Changes AH and SI.
+pick_char:
         mov     al, [es:SHIFT_FLAGS]
         and     al, SHIFT_HELD
-        setnz   al                 ; 1: upper case
+        jz      .case
+        mov     al, 1              ; 1: upper case
+.case:
         cmp     byte [frames], 0
         jne     .frames
         mov     ah, kCapsNormal
@@ -347,11 +638,9 @@ translate_key:
 .frames:
         add     si, FRAME_CHARS
 .pick:
-        movzx   ax, al
+        xor     ah, ah
         add     si, ax
         mov     al, [si]
-        mov     [es:bx], al
-.done:
         ret
 
 show_mode_light:
@@ -365,9 +654,12 @@ show_mode_light:
         ret
 
 residentEnd:
-font:
-        incbin  "font8x16.bin"
-fontEnd:
+; The fonts, moved down to residentEnd when kept: lowest first, as fontRows.
+fonts:
+font8           incbin  "font8x8.bin"
+font14          incbin  "font8x14.bin"
+font16          incbin  "font8x16.bin"
+fontsEnd:
 
 ; ---------------------------------------------------------------- installer
 install:
@@ -375,20 +667,28 @@ install:
         call    keep_program_folder
         call    read_command_line
         cmp     byte [wantUsage], 0
-        jne     show_usage
+        je      .no_usage
+        jmp     show_usage
+.no_usage:
         call    find_resident
         cmp     byte [wantUnload], 0
-        jne     unload
+        je      .no_unload
+        jmp     unload
+.no_unload:
         cmp     word [resident], 0
-        jne     reload
-
+        je      .fresh
+        jmp     reload
+.fresh:
         call    read_layout
         push    cs
         pop     es
         mov     di, keyTable
         call    build_key_table
+        call    build_shifted_caps
         call    start_block
-        call    choose_font
+        call    keep_fonts
+        mov     [residentParagraphs], dx
+        call    ignore_breaks
         mov     ax, 3510h
         int     21h
         mov     [old10], bx
@@ -403,11 +703,11 @@ install:
         mov     ax, 2509h
         mov     dx, int09_hook
         int     21h
-        push    ds
-        pop     es
-        call    load_font
         mov     ax, BIOS_DATA
         mov     es, ax
+        mov     cl, [es:CHAR_HEIGHT]
+        xor     bl, bl
+        call    load_font
         and     byte [es:SHIFT_FLAGS], ~SCROLL_LOCK_ON & 0FFh
 
         mov     dx, loadedText
@@ -428,13 +728,32 @@ install:
         mov     ah, 49h
         int     21h
         mov     word [2Ch], 0
-        mov     dx, (residentEnd - $$ + 100h + 15) / 16
-        cmp     byte [fontLoaded], 0
-        je      .stay
-        mov     dx, (fontEnd - $$ + 100h + 15) / 16
-.stay:
+        ; DOS puts INT 23h back itself as the program stays.
+        push    ds
+        lds     dx, [old1B]
+        mov     ax, 251Bh
+        int     21h
+        pop     ds
+        mov     dx, [residentParagraphs]
         mov     ax, 3100h
         int     21h
+
+; Ctrl+C and Ctrl+Break do nothing from here until the program stays
+; resident: stopped halfway, it would leave INT 09h and INT 10h in memory
+; that DOS gives to the next program.
+ignore_breaks:
+        mov     ax, 351Bh
+        int     21h
+        mov     [old1B], bx
+        mov     [old1B + 2], es
+        mov     ax, 251Bh
+        mov     dx, ignore_break
+        int     21h
+        mov     ax, 2523h
+        int     21h
+        ret
+ignore_break:
+        iret
 
 ; The loaded driver takes the layout; nothing else of it changes.
 reload:
@@ -491,9 +810,10 @@ unload:
         lds     dx, [old10]
         int     21h
         mov     ds, [cs:resident]
-        mov     al, [fontLoaded]
+        mov     ax, [fontGlyphs]
+        or      ax, [fontGlyphs + 2]
+        or      ax, [fontGlyphs + 4]
         pop     ds
-        test    al, al
         jz      .font_done
         call    load_rom_font
 .font_done:
@@ -516,22 +836,17 @@ unload:
 
 ; The ROM font of the current character height, as a mode set would load it.
 load_rom_font:
-        mov     ax, BIOS_DATA
-        mov     es, ax
-        mov     al, [es:VIDEO_MODE]
-        cmp     al, 3
-        jbe     .text
-        cmp     al, 7
+        call    in_text_mode
         jne     .done
-.text:
-        mov     bl, 0
-        mov     ax, 1104h          ; 8x16
+        xor     bl, bl
+        mov     ah, ROM_FONT_LOAD
+        mov     al, ROM_FONT_16
         cmp     byte [es:CHAR_HEIGHT], 16
         je      .load
-        mov     al, 01h            ; 8x14
+        mov     al, ROM_FONT_14
         cmp     byte [es:CHAR_HEIGHT], 14
         je      .load
-        mov     al, 02h            ; 8x8
+        mov     al, ROM_FONT_8
 .load:
         int     10h
 .done:
@@ -577,14 +892,13 @@ start_block:
         cmp     byte [ageGiven], 0
         je      .done
         call    read_ticks
-        shl     edx, 16
-        mov     dx, ax
-        sub     edx, [age]
+        sub     ax, [age]
+        sbb     dx, [age + 2]
         jns     .aged
-        add     edx, TICKS_PER_DAY ; it began before midnight
+        add     ax, TICKS_PER_DAY & 0FFFFh ; it began before midnight
+        adc     dx, TICKS_PER_DAY >> 16
 .aged:
-        mov     [block + kStartTicksLowOffset], dx
-        shr     edx, 16
+        mov     [block + kStartTicksLowOffset], ax
         mov     [block + kStartTicksHighOffset], dl
 .done:
         ret
@@ -621,17 +935,44 @@ load_block:
         mov     dx, cannotReadBlockText
         jmp     fail
 
-; The font stays out unless asked for and an EGA or VGA is there.
-choose_font:
-        cmp     byte [keepFont], 0
-        jne     .done
+; Moves the fonts asked for (none without an EGA or VGA) down to the end of
+; the resident code and notes where they are. Out: DX = the paragraphs to
+; keep resident.
+keep_fonts:
         mov     ax, EGA_INFO
         mov     bl, EGA_INFO_QUERY
         int     10h
         cmp     bl, EGA_INFO_QUERY
-        je      .done
-        mov     byte [fontLoaded], 1
-.done:
+        jne     .adapter
+        mov     byte [wantedHeights], 0
+.adapter:
+        push    ds
+        pop     es
+        mov     si, fonts
+        mov     di, residentEnd
+        xor     bx, bx
+.font:
+        mov     al, FONT_GLYPHS
+        mul     byte [fontRows + bx]
+        mov     cx, ax
+        push    bx
+        add     bx, bx
+        shr     byte [wantedHeights], 1
+        jnc     .skip
+        mov     [fontGlyphs + bx], di
+        rep     movsb              ; down: never over what is still to move
+        jmp     .next
+.skip:
+        add     si, cx
+.next:
+        pop     bx
+        inc     bx
+        cmp     bx, HEIGHTS
+        jb      .font
+        mov     dx, di
+        add     dx, 15
+        mov     cl, 4
+        shr     dx, cl
         ret
 
 ; ---------------------------------------------------------------- layout
@@ -721,13 +1062,47 @@ build_key_table:
         mov     cx, kCapsFlags - kNormalLower + 1
         rep     movsb
         pop     di
-        mov     cx, 1
+        mov     cl, al
 .write:
-        mov     [es:di + ENTRY_USED], cl
+        mov     [es:di + ENTRY_CAP], cl
         add     di, ENTRY_BYTES
         inc     bx
         cmp     bx, scanCaps + SCAN_COUNT
         jb      .entry
+        ret
+
+; Fills shiftedCaps: a letter's capital, or the sign above the cap on a US
+; keyboard; 0 for the keys between.
+build_shifted_caps:
+        push    ds
+        pop     es
+        mov     si, scanCaps
+        mov     di, shiftedCaps
+.key:
+        lodsb
+        cmp     al, 'a'
+        jb      .sign
+        cmp     al, 'z'
+        ja      .sign
+        sub     al, 'a' - 'A'
+        jmp     .store
+.sign:
+        mov     bx, shiftedSigns - 2
+.pair:
+        inc     bx
+        inc     bx
+        cmp     byte [bx], 0
+        je      .none
+        cmp     [bx], al
+        jne     .pair
+        mov     al, [bx + 1]
+        jmp     .store
+.none:
+        xor     al, al
+.store:
+        stosb
+        cmp     si, scanCaps + SCAN_COUNT
+        jb      .key
         ret
 
 ; ---------------------------------------------------------------- command line
@@ -783,11 +1158,15 @@ read_command_line:
         cmp     al, '/'
         je      .option
         cmp     byte [layoutName], 0
-        jne     bad_word
+        jne     .bad
         dec     si
         mov     di, layoutName
         call    take_word
         jmp     .word
+.done:
+        ret
+.bad:
+        jmp     bad_word
 .option:
         lodsb
         cmp     al, '?'
@@ -795,30 +1174,58 @@ read_command_line:
         and     al, 0DFh           ; upper case
         cmp     al, 'U'
         je      .unload
+        mov     byte [installOnly], 1
         cmp     al, 'N'
         je      .no_font
+        cmp     al, 'S'
+        je      .shift_switches
         mov     ah, al
         lodsb
         cmp     al, ':'
-        jne     bad_word
-        mov     byte [installOnly], 1
+        jne     .bad
+        cmp     ah, 'H'
+        je      .heights
         cmp     ah, 'F'
         je      .file
         cmp     ah, 'A'
         je      .age
-        jmp     bad_word
+        jmp     .bad
 .usage:
         mov     byte [wantUsage], 1
         jmp     .end_of_option
 .unload:
         mov     byte [wantUnload], 1
         jmp     .end_of_option
+.shift_switches:
+        mov     byte [shiftSwitches], 1
+        jmp     .end_of_option
 .no_font:
-        mov     byte [keepFont], 1
-        mov     byte [installOnly], 1
+        call    choose_heights
+        jmp     .end_of_option
+.heights:
+        call    choose_heights
+.height:
+        call    read_number
+        test    dx, dx
+        jnz     .bad
+        mov     bl, 1
+        cmp     ax, 8
+        je      .height_kept
+        mov     bl, 2
+        cmp     ax, 14
+        je      .height_kept
+        mov     bl, 4
+        cmp     ax, 16
+        jne     .bad
+.height_kept:
+        or      [wantedHeights], bl
+        cmp     byte [si], ','
+        jne     .end_of_option
+        inc     si
+        jmp     .height
 .end_of_option:
         cmp     byte [si], ' '
-        ja      bad_word
+        ja      .bad
         jmp     .word
 .file:
         mov     di, blockName
@@ -827,10 +1234,17 @@ read_command_line:
         jmp     .word
 .age:
         call    read_number
-        mov     [age], ebx
+        mov     [age], ax
+        mov     [age + 2], dx
         mov     byte [ageGiven], 1
         jmp     .end_of_option
-.done:
+
+; /N or /H: no font until the heights are named; only one of them, once.
+choose_heights:
+        cmp     byte [heightsChosen], 0
+        jne     bad_word
+        mov     byte [heightsChosen], 1
+        mov     byte [wantedHeights], 0
         ret
 
 ; In: SI = a word of the command line, DI = where it goes (zero-terminated).
@@ -849,18 +1263,29 @@ take_word:
         mov     byte [di], 0
         ret
 
-; In: SI = a decimal number. Out: EBX = its value, SI past it.
+; In: SI = a decimal number. Out: DX:AX = its value, SI past it.
 read_number:
-        xor     ebx, ebx
+        xor     ax, ax
+        xor     dx, dx
         xor     cx, cx
 .digit:
-        movzx   eax, byte [si]
-        sub     al, '0'
+        mov     bl, [si]
+        sub     bl, '0'
         jb      .end
-        cmp     al, 9
+        cmp     bl, 9
         ja      .end
-        imul    ebx, ebx, 10
-        add     ebx, eax
+        push    bx
+        mov     bx, ax
+        mov     ax, dx
+        mov     di, 10
+        mul     di
+        xchg    ax, bx             ; BX = the high word times 10
+        mul     di
+        add     dx, bx
+        pop     bx
+        xor     bh, bh
+        add     ax, bx
+        adc     dx, 0
         inc     si
         inc     cx
         jmp     .digit
@@ -929,10 +1354,10 @@ copy_z:
 
 ; ---------------------------------------------------------------- data
 ; The key cap of each scan code from 02h to 35h; 0 for the keys between.
-scanCaps        db '1234567890-=', 0, 0
-                db 'qwertyuiop[]', 0, 0
-                db "asdfghjkl;'`", 0
-                db '\zxcvbnm,./'
+scanCaps:
+        KeyCapsByScanCode
+; Each cap of a sign and the sign Shift gives on it on a US keyboard.
+shiftedSigns    db "1!2@3#4$5%6^7&8*9(0)-_=+[{]};:'", '"', "`~\|,<.>/?", 0
 signature       db kLayoutSignature
 %if $ - signature != kSignatureBytes
 %error the signature is no longer as long as layout/layout_file.h says
@@ -946,7 +1371,7 @@ unloadedText    db 'ZUV: unloaded', 13, 10, 0
 notLoadedText   db 'not loaded, nothing to unload', 0
 takenText       db 'not unloaded: a program loaded after ZUV has taken over its interrupts', 0
 foreignText     db 'another driver answers as ZUV; nothing done', 0
-installOnlyText db 'already loaded: /N, /F and /A apply only when ZUV is installed', 0
+installOnlyText db 'already loaded: /N, /H, /S, /F and /A apply only when ZUV is installed', 0
 noLayoutText    db 'no layout: ZUV.KBD is neither in the current folder nor beside ZUV.COM', 0
 cannotOpenText  db 'cannot open the layout ', 0
 cannotReadText  db 'cannot read the layout ', 0
@@ -956,20 +1381,26 @@ afterNameText   db '; nothing loaded', 0
 cannotReadBlockText db 'cannot read the block file', 0
 badWordText     db 'bad command line (ZUV /? shows the usage)', 0
 usageText       db 'ZUV, the keyboard driver for Russian letters and frame drawing', 13, 10
-                db 'Usage: ZUV [FILE.KBD] [/N]   install, or give the loaded driver a new layout', 13, 10
-                db '       ZUV /U                unload', 13, 10
+                db 'Usage: ZUV [FILE.KBD] [/N | /H:8,14,16] [/S]   install, or give the loaded', 13, 10
+                db '                                               driver a new layout', 13, 10
+                db '       ZUV /U                                  unload', 13, 10
                 db 'The layout: FILE.KBD, else ZUV.KBD here, else ZUV.KBD beside ZUV.COM.', 13, 10
-                db '/N leaves the screen font alone (else a CP866 font is loaded on EGA/VGA).', 13, 10
+                db 'On EGA/VGA a CP866 font is kept for 8, 14 and 16-line characters;', 13, 10
+                db '/H keeps only the heights named, /N none (the screen font is left alone).', 13, 10
                 db 'Right Ctrl alone: normal <-> Russian letters (Scroll Lock light on).', 13, 10
-                db 'Right Alt alone: frame drawing on <-> off.', 13, 10, 0
+                db 'Right Alt alone: frame drawing on <-> off.', 13, 10
+                db '/S (keyboards without them): Ctrl+Left Shift and Alt+Left Shift instead.', 13, 10, 0
 
 wantUsage       db 0
 wantUnload      db 0
-keepFont        db 0
 installOnly     db 0               ; an option that only installing takes
+heightsChosen   db 0
+wantedHeights   db ALL_HEIGHTS     ; bit 0 8 rows, bit 1 14, bit 2 16
 ageGiven        db 0
 age             dd 0
+old1B           dd 0
 resident        dw 0
+residentParagraphs dw 0
 blockFile       dw 0
 blockName       times NAME_BYTES db 0
 layoutName      times NAME_BYTES db 0

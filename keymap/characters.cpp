@@ -2,7 +2,8 @@
 
 #include <stdio.h>
 
-#include "platform/host/glyphs.h"
+#include "codepage/cp866.h"
+#include "codepage/utf8.h"
 
 namespace zuv {
 
@@ -56,7 +57,7 @@ std::string Upper(const char* name)
 char32_t TypedCharacter(uint8_t code)
 {
     if (code < kFirstPrintable || code == kDeleteCode) return kNoCharacter;
-    return GlyphOf(code);
+    return Cp866Glyph(code);
 }
 
 bool CapsChangesCharacter(uint8_t code)
@@ -81,62 +82,48 @@ std::string XkbKeysym(uint8_t code)
 
 std::string Utf8(char32_t c)
 {
-    std::string out;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | c >> 12));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | c >> 18));
-        out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
+    uint8_t bytes[kUtf8MaxBytes];
+    return std::string(reinterpret_cast<const char*>(bytes), Utf8Encode(c, bytes));
 }
 
 bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c)
 {
-    size_t i = *at;
-    if (i >= text.size()) return false;
-    uint8_t lead = static_cast<uint8_t>(text[i]);
-    int tail;
-    char32_t value;
-    if (lead < 0x80) {
-        tail = 0;
-        value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        tail = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        tail = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        tail = 3;
-        value = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (i + 1 + tail > text.size()) return false;
-    for (int k = 1; k <= tail; ++k) {
-        uint8_t next = static_cast<uint8_t>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return false;
-        value = value << 6 | (next & 0x3F);
-    }
-    *at = i + 1 + tail;
-    *c = value;
-    return true;
+    if (*at >= text.size()) return false;
+    uint8_t length = Utf8Decode(reinterpret_cast<const uint8_t*>(text.data()) + *at, text.size() - *at, c);
+    *at += length;
+    return length != 0;
 }
 
 std::string HexByte(uint8_t value)
 {
     const char kDigits[] = "0123456789ABCDEF";
     return std::string{kDigits[value >> 4], kDigits[value & 0xF]};
+}
+
+bool IsC1Control(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+
+std::string CodePoint(char32_t c)
+{
+    char text[12];
+    snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        size_t start = at;
+        char32_t c;
+        if (DecodeUtf8(text, &at, &c) && c >= kFirstPrintable && c != kDeleteCode && !IsC1Control(c)) {
+            out.append(text, start, at - start);
+            continue;
+        }
+        // Each byte of a control character or of bytes that are no UTF-8.
+        if (at == start) at = start + 1;
+        for (size_t i = start; i < at; ++i) out += "\\x" + HexByte(static_cast<uint8_t>(text[i]));
+    }
+    return out;
 }
 
 }  // namespace zuv

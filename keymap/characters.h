@@ -23,14 +23,25 @@ bool CapsChangesCharacter(uint8_t code);
 // named Cyrillic keysyms, Uxxxx otherwise; empty for a control code.
 std::string XkbKeysym(uint8_t code);
 
+// The character in UTF-8; empty for a value that is no character.
 std::string Utf8(char32_t c);
 
 // Decodes one UTF-8 character of text at *at and moves *at past it; false
-// (and *at unchanged) when the bytes there are not one.
+// (and *at unchanged) when the bytes there are not one in its shortest form.
 bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
 
 // Two upper-case hexadecimal digits.
 std::string HexByte(uint8_t value);
+
+// U+0080 to U+009F, which terminals take as commands.
+bool IsC1Control(char32_t c);
+
+// U+XXXX.
+std::string CodePoint(char32_t c);
+
+// The text for a message line: well-formed UTF-8 without control characters
+// as it is, every other byte as \xNN.
+std::string Printable(const std::string& text);
 
 }  // namespace zuv
 

@@ -12,6 +12,7 @@ enum ExitCode : int {
     kExitShortLayout = 4,  // the file is shorter than a layout
     kExitBadTable = 5,     // import refused the table
     kExitIoFailed = 6,     // a read or a write failed
+    kExitNotOurs = 7,      // install or uninstall found another's file in the place of its own
 };
 
 }  // namespace zuv

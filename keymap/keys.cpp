@@ -1,21 +1,37 @@
 #include "keymap/keys.h"
 
+#include <stddef.h>
+
+#include <utility>
+
 namespace zuv {
 
-const KeyName kKeys[kKeyCount] = {
-    {'`', "TLDE", 41}, {'1', "AE01", 2},  {'2', "AE02", 3},  {'3', "AE03", 4},  {'4', "AE04", 5},
-    {'5', "AE05", 6},  {'6', "AE06", 7},  {'7', "AE07", 8},  {'8', "AE08", 9},  {'9', "AE09", 10},
-    {'0', "AE10", 11}, {'-', "AE11", 12}, {'=', "AE12", 13},
-    {'q', "AD01", 16}, {'w', "AD02", 17}, {'e', "AD03", 18}, {'r', "AD04", 19}, {'t', "AD05", 20},
-    {'y', "AD06", 21}, {'u', "AD07", 22}, {'i', "AD08", 23}, {'o', "AD09", 24}, {'p', "AD10", 25},
-    {'[', "AD11", 26}, {']', "AD12", 27},
-    {'a', "AC01", 30}, {'s', "AC02", 31}, {'d', "AC03", 32}, {'f', "AC04", 33}, {'g', "AC05", 34},
-    {'h', "AC06", 35}, {'j', "AC07", 36}, {'k', "AC08", 37}, {'l', "AC09", 38}, {';', "AC10", 39},
-    {'\'', "AC11", 40},
-    {'z', "AB01", 44}, {'x', "AB02", 45}, {'c', "AB03", 46}, {'v', "AB04", 47}, {'b', "AB05", 48},
-    {'n', "AB06", 49}, {'m', "AB07", 50}, {',', "AB08", 51}, {'.', "AB09", 52}, {'/', "AB10", 53},
-    {'\\', "BKSL", 43},
+namespace {
+
+// XKB's names of the keys, in the order of kKeyCaps.
+constexpr const char* kXkbNames[kKeyCount] = {
+    "TLDE", "AE01", "AE02", "AE03", "AE04", "AE05", "AE06", "AE07", "AE08", "AE09", "AE10", "AE11", "AE12",
+    "AD01", "AD02", "AD03", "AD04", "AD05", "AD06", "AD07", "AD08", "AD09", "AD10", "AD11", "AD12",
+    "AC01", "AC02", "AC03", "AC04", "AC05", "AC06", "AC07", "AC08", "AC09", "AC10", "AC11",
+    "AB01", "AB02", "AB03", "AB04", "AB05", "AB06", "AB07", "AB08", "AB09", "AB10", "BKSL",
 };
+
+struct KeyTable {
+    KeyName keys[kKeyCount];
+};
+
+// A PC scan code of these keys is their Linux key code.
+template <size_t... k>
+constexpr KeyTable MakeKeyTable(std::index_sequence<k...>)
+{
+    return {{{static_cast<uint8_t>(kKeyCaps[k]), kXkbNames[k], kKeyScanCodes[k]}...}};
+}
+
+constexpr KeyTable kKeyTable = MakeKeyTable(std::make_index_sequence<kKeyCount>());
+
+}  // namespace
+
+const KeyName* const kKeys = kKeyTable.keys;
 
 uint8_t KeyOfCap(uint8_t cap)
 {

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "layout/key_caps.h"
+
 namespace zuv {
 
 struct KeyName {
@@ -12,10 +14,10 @@ struct KeyName {
     uint8_t keycode;      // Linux key code (evdev and console)
 };
 
-enum : uint8_t { kKeyCount = 47, kNoKey = 0xFF };
+enum : uint8_t { kNoKey = 0xFF };
 
-// In the order of the on-screen keyboard.
-extern const KeyName kKeys[kKeyCount];
+// The keys of layout/key_caps.h in its order, the order of the on-screen keyboard.
+extern const KeyName* const kKeys;
 
 // The index in kKeys of the key with this cap, kNoKey when no key has it.
 uint8_t KeyOfCap(uint8_t cap);

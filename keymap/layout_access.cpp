@@ -1,18 +1,15 @@
 #include "keymap/layout_access.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "keymap/characters.h"
 #include "keymap/exit_codes.h"
 #include "layout/layout_file.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
-#include "runtime/run_error.h"
 
 namespace zuv {
 
@@ -20,28 +17,35 @@ const char kProgramName[] = "zuvkeymap";
 
 namespace {
 
-// What the layout unit is doing, for the message when it stops the program.
-std::string activeFile;
-bool activeIsWrite;
-
-ShortString FileNameOrFail(const std::string& path)
+// Why a file could not be opened or written: the system's reason, or that it
+// is no regular file (the machine refuses a FIFO or a device before opening it).
+std::string Reason(const std::string& path, uint16_t error)
 {
-    if (path.size() > kShortStringCapacity)
-        Fail(kExitCannotOpen, path + ": name longer than 255 characters");
-    return BytesText(reinterpret_cast<const uint8_t*>(path.data()), static_cast<uint16_t>(path.size()));
-}
-
-// Why the editor's open (read and write, never a read-only file) failed.
-std::string OpenFailure(const std::string& path)
-{
-    // Not opened to find out: opening a FIFO or a device can have effects.
     struct stat status;
     if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
         return "not a regular file (a FIFO or a device is no layout)";
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return strerror(errno);
-    close(fd);
-    return "read-only file (layouts are opened for reading and writing)";
+    return strerror(error);
+}
+
+// The end of a failed save's message.
+std::string WhatTheSaveLeft()
+{
+    switch (LastFailedSaveLeft()) {
+    case FailedSaveLeft::NewContent:
+        return "; the file has its new content, but its folder could not be synced, so a power loss may undo it";
+    case FailedSaveLeft::Unknown:
+        return "; the file may be damaged: its old bytes could not all be put back";
+    case FailedSaveLeft::Original:
+        break;
+    }
+    return "; the file is unchanged";
+}
+
+[[noreturn]] void FailWriting(const std::string& path, uint16_t error, size_t count)
+{
+    std::string reason = error == kFileIncomplete ? "no room for all " + std::to_string(count) + " bytes"
+                                                  : Reason(path, error);
+    Fail(kExitIoFailed, path + ": cannot write: " + reason + WhatTheSaveLeft());
 }
 
 }  // namespace
@@ -49,52 +53,42 @@ std::string OpenFailure(const std::string& path)
 void Fail(int exitCode, const std::string& message)
 {
     fflush(stdout);
-    fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    // A file name or the words of a table could hold bytes a terminal acts on.
+    fprintf(stderr, "%s: %s\n", kProgramName, Printable(message).c_str());
     exit(exitCode);
 }
 
-void ReadLayoutOrFail(const std::string& path)
+void ReadLayoutOrFail(const std::string& path, uint8_t* image)
 {
-    ShortString name = FileNameOrFail(path);
-    activeFile = path;
-    activeIsWrite = false;
-    switch (LoadLayout(name)) {
-    case LoadOutcome::Loaded:
+    uint16_t error;
+    switch (ReadLayoutFile(path.c_str(), LayoutOpen::ForReading, image, &error)) {
+    case LayoutOutcome::Done:
         return;
-    case LoadOutcome::NotFound:
-        Fail(kExitCannotOpen, path + ": cannot open: " + OpenFailure(path));
-    case LoadOutcome::BadSignature:
+    case LayoutOutcome::CannotOpen:
+        Fail(kExitCannotOpen, path + ": cannot open: " + Reason(path, error));
+    case LayoutOutcome::TooShort:
+        Fail(kExitShortLayout, path + ": shorter than 479 bytes, not a layout file");
+    case LayoutOutcome::BadSignature:
         Fail(kExitNotLayout, path + ": not a layout file (it does not begin with \"ZUVKBD\")");
+    case LayoutOutcome::Failed:
+    case LayoutOutcome::NoRoom:
+        break;
     }
+    Fail(kExitIoFailed, path + ": cannot read: " + strerror(error));
 }
 
-void WriteLayoutOrFail(const std::string& path)
+void WriteLayoutOrFail(const std::string& path, const uint8_t* image)
 {
-    ShortString name = FileNameOrFail(path);
-    activeFile = path;
-    activeIsWrite = true;
-    SaveLayout(name);
+    uint16_t error;
+    LayoutOutcome outcome = WriteLayoutFile(path.c_str(), image, &error);
+    if (outcome == LayoutOutcome::NoRoom) FailWriting(path, kFileIncomplete, kLayoutBytes);
+    if (outcome != LayoutOutcome::Done) FailWriting(path, error, kLayoutBytes);
+}
+
+void WriteExportOrFail(const std::string& path, const std::string& text)
+{
+    uint16_t error = FileSaveWholeBytes(path.c_str(), text.data(), text.size());
+    if (error != 0) FailWriting(path, error, text.size());
 }
 
 }  // namespace zuv
-
-// The machine under the layout unit for this program: POSIX files, and the
-// run-time error stop turned into a message on standard error. Standard output
-// carries the program's export and must not get the stop's line.
-uint16_t StdoutWrite(const void*, uint16_t count, uint16_t* done)
-{
-    *done = count;
-    return 0;
-}
-
-void ProcessExit(uint8_t code)
-{
-    using namespace zuv;
-    if (code == kErrorShortRead)
-        Fail(kExitShortLayout, activeFile + ": shorter than 479 bytes, not a layout file");
-    if (code == kErrorShortWrite)
-        Fail(kExitIoFailed, activeFile + ": cannot write: no room for all 479 bytes; the file is unchanged");
-    if (activeIsWrite)
-        Fail(kExitIoFailed, activeFile + ": cannot write: " + strerror(code) + "; the file is unchanged");
-    Fail(kExitIoFailed, activeFile + ": cannot read: " + strerror(code));
-}

@@ -1,7 +1,10 @@
-// Layout files read and written by the layout unit, exactly as the editor
-// does, with every failure told on standard error.
+// Layout files and exports read and written through the layout unit and the
+// project's safe save, with every failure told on standard error.
 #ifndef ZUV_KEYMAP_LAYOUT_ACCESS_H
 #define ZUV_KEYMAP_LAYOUT_ACCESS_H
+
+#include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 
@@ -10,17 +13,22 @@ namespace zuv {
 // The program's name in its messages.
 extern const char kProgramName[];
 
-// "zuvkeymap: " + message on standard error, then the end with exit code.
+// "zuvkeymap: " + message on standard error (its control characters and
+// bytes that are no UTF-8 as \xNN), then the end with exit code.
 [[noreturn]] void Fail(int exitCode, const std::string& message);
 
-// Loads the file into LayoutImage or ends the program: a file that cannot be
-// opened for reading and writing, one shorter than 479 bytes and one without
-// the signature are refused as the editor refuses them.
-void ReadLayoutOrFail(const std::string& path);
+// Reads the layout file, opened for reading only, into image (kLayoutBytes
+// bytes) or ends the program: a file that is no regular file or cannot be
+// opened, one shorter than 479 bytes and one without the signature are
+// refused as the editor refuses them.
+void ReadLayoutOrFail(const std::string& path, uint8_t* image);
 
-// Writes LayoutImage to the file with the editor's safe save (the file is
-// replaced only once the new one is whole), or ends the program.
-void WriteLayoutOrFail(const std::string& path);
+// Writes the layout image to the file with the editor's safe save (the file
+// is replaced only once the new one is whole), or ends the program.
+void WriteLayoutOrFail(const std::string& path, const uint8_t* image);
+
+// The same safe save for an export of any size.
+void WriteExportOrFail(const std::string& path, const std::string& text);
 
 }  // namespace zuv
 

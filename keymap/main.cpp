@@ -2,6 +2,7 @@
 // readable table, and the layout file made back from such a table.
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -11,24 +12,37 @@
 #include "keymap/layout_access.h"
 #include "keymap/text_form.h"
 #include "keymap/xkb_export.h"
+#include "keymap/xkb_install.h"
 #include "layout/layout_file.h"
+#include "platform/posix/layout_location.h"
+#include "platform/posix/version.h"
 
 namespace {
 
 using namespace zuv;
-
-const char kDefaultLayout[] = "ZUV.KBD";
 
 // Far more than any table of 47 keys with comments; a device such as
 // /dev/zero must not fill the memory.
 const size_t kMaxTableBytes = 1 << 20;
 
 const char kUsage[] =
-    "usage: zuvkeymap xkb [FILE.KBD]        XKB symbols file on standard output\n"
-    "       zuvkeymap console [FILE.KBD]    Linux console keymap (loadkeys) on standard output\n"
-    "       zuvkeymap text [FILE.KBD]       the layout as a table on standard output\n"
-    "       zuvkeymap import TABLE OUT.KBD  the layout file made from a table\n"
-    "FILE.KBD defaults to ZUV.KBD in the current folder.\n";
+    "usage: zuvkeymap xkb [-o OUT] [FILE.KBD]      XKB symbols file\n"
+    "       zuvkeymap console [-o OUT] [FILE.KBD]  Linux console keymap (loadkeys)\n"
+    "       zuvkeymap text [-o OUT] [FILE.KBD]     the layout as a table\n"
+    "       zuvkeymap import TABLE OUT.KBD         the layout file made from a table\n"
+    "       zuvkeymap install [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it\n"
+    "       zuvkeymap uninstall [--system]           that layout taken away again\n"
+    "       zuvkeymap --help | --version\n"
+    "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes. An\n"
+    "export goes to standard output, or with -o to the file OUT, which is written\n"
+    "only when it is whole.\n";
+
+[[noreturn]] void UsageFault()
+{
+    fputs(kUsage, stderr);
+    exit(kExitUsage);
+}
 
 void Output(const std::string& text)
 {
@@ -70,12 +84,59 @@ int Import(const std::string& tablePath, const std::string& outPath)
     TableFault fault;
     if (!LayoutFromText(table, image, &fault)) {
         std::string where = tablePath + ":" + std::to_string(fault.line > 0 ? fault.line : 1) + ": ";
-        if (!fault.key.empty()) where += "key " + fault.key + ": ";
+        if (!fault.key.empty()) where += fault.key + ": ";
         Fail(kExitBadTable, where + fault.reason + "; " + outPath + " not written");
     }
-    for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = image[i];
-    WriteLayoutOrFail(outPath);
+    WriteLayoutOrFail(outPath, image);
     return kExitDone;
+}
+
+// xkb, console, text: [-o OUT] [FILE.KBD], in either order.
+int Export(const std::string& command, int count, char** words)
+{
+    std::string layoutPath;
+    std::string outPath;
+    bool layoutNamed = false;
+    for (int i = 0; i < count; ++i) {
+        std::string word = words[i];
+        if (word == "-o") {
+            if (i + 1 == count || !outPath.empty()) UsageFault();
+            outPath = words[++i];
+            if (outPath.empty()) UsageFault();
+        } else {
+            if (layoutNamed) UsageFault();
+            layoutPath = word;
+            layoutNamed = true;
+        }
+    }
+    if (!layoutNamed) layoutPath = LayoutWhenNoneNamed();
+    uint8_t image[kLayoutBytes];
+    ReadLayoutOrFail(layoutPath, image);
+    std::string name = CommentName(layoutPath);
+    std::string text = command == "xkb"       ? XkbSymbols(image, name)
+                       : command == "console" ? ConsoleKeymap(image, name)
+                                              : LayoutText(image, name);
+    if (outPath.empty()) Output(text);
+    else WriteExportOrFail(outPath, text);
+    return kExitDone;
+}
+
+// install [--system] [FILE.KBD], uninstall [--system]: for this user, or for
+// every user.
+int Install(bool install, int count, char** words)
+{
+    bool everyUser = count > 0 && strcmp(words[0], "--system") == 0;
+    if (everyUser) {
+        --count;
+        ++words;
+    }
+    if (count > (install ? 1 : 0)) UsageFault();
+    std::string folder = XkbInstallFolder(everyUser);
+    if (!install) return UninstallXkbLayout(folder);
+    std::string path = count == 1 ? words[0] : LayoutWhenNoneNamed();
+    uint8_t image[kLayoutBytes];
+    ReadLayoutOrFail(path, image);
+    return InstallXkbLayout(folder, XkbSymbols(image, CommentName(path)));
 }
 
 }  // namespace
@@ -87,17 +148,12 @@ int main(int argc, char** argv)
         Output(kUsage);
         return kExitDone;
     }
-    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
-    bool exporter = command == "xkb" || command == "console" || command == "text";
-    if (!exporter || argc > 3) {
-        fputs(kUsage, stderr);
-        return kExitUsage;
+    if (command == "--version" && argc == 2) {
+        Output(std::string(kProgramName) + " (ZUV utilities) " + kZuvVersion + "\n");
+        return kExitDone;
     }
-    std::string path = argc == 3 ? argv[2] : kDefaultLayout;
-    ReadLayoutOrFail(path);
-    std::string name = CommentName(path);
-    if (command == "xkb") Output(XkbSymbols(LayoutImage, name));
-    else if (command == "console") Output(ConsoleKeymap(LayoutImage, name));
-    else Output(LayoutText(LayoutImage, name));
-    return kExitDone;
+    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
+    if (command == "install" || command == "uninstall") return Install(command == "install", argc - 2, argv + 2);
+    if (command == "xkb" || command == "console" || command == "text") return Export(command, argc - 2, argv + 2);
+    UsageFault();
 }

@@ -1,9 +1,9 @@
 #include "keymap/text_form.h"
 
+#include "codepage/cp866.h"
 #include "keymap/characters.h"
 #include "keymap/keys.h"
 #include "layout/layout_file.h"
-#include "platform/host/glyphs.h"
 
 namespace zuv {
 
@@ -12,16 +12,18 @@ namespace {
 const uint8_t kSwitchBits = kCapsNormal | kCapsRussian;
 const uint8_t kHeaderReservedBytes = kFirstRecord - kSignatureBytes;
 
-std::string Quoted(uint8_t code) { return "'" + Utf8(GlyphOf(code)) + "'"; }
+std::string Quoted(uint8_t code) { return "'" + Utf8(Cp866Glyph(code)) + "'"; }
 
 std::string Character(uint8_t code) { return Quoted(code) + " " + HexByte(code); }
 
 std::string Switch(const char* mode, bool on) { return std::string(mode) + (on ? ":yes" : ":no"); }
 
-std::string KeyLine(const uint8_t* record)
+// kind: "key" for the record the editor shows for its key, "unused" for one
+// it never shows (no key's cap, or a key whose record came before).
+std::string RecordLine(const char* kind, const uint8_t* record)
 {
     uint8_t flags = record[kCapsFlags];
-    return "key " + Character(record[kKeyCap]) +                                                     //
+    return kind + (" " + Character(record[kKeyCap])) +                                               //
            " normal " + Character(record[kNormalLower]) + " " + Character(record[kNormalUpper]) +    //
            " russian " + Character(record[kRussianLower]) + " " + Character(record[kRussianUpper]) + //
            " frame " + Character(record[kFrameLower]) + " " + Character(record[kFrameUpper]) +       //
@@ -39,9 +41,11 @@ struct LineReader {
     size_t at;
 };
 
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
 bool AtEnd(LineReader& in)
 {
-    while (in.at < in.text.size() && (in.text[in.at] == ' ' || in.text[in.at] == '\t')) ++in.at;
+    while (in.at < in.text.size() && IsBlank(in.text[in.at])) ++in.at;
     return in.at >= in.text.size();
 }
 
@@ -50,7 +54,7 @@ std::string Word(LineReader& in)
 {
     if (AtEnd(in)) return "";
     size_t start = in.at;
-    while (in.at < in.text.size() && in.text[in.at] != ' ' && in.text[in.at] != '\t') ++in.at;
+    while (in.at < in.text.size() && !IsBlank(in.text[in.at])) ++in.at;
     return in.text.substr(start, in.at - start);
 }
 
@@ -104,12 +108,16 @@ bool CharacterField(LineReader& in, const std::string& field, uint8_t* code, std
         return false;
     }
     in.at = at + 1;
-    if (CodeOfGlyph(glyph) == kNoGlyphCode) {
+    if (in.at < in.text.size() && !IsBlank(in.text[in.at])) {
+        *reason = "no blank between the character in quotes and the code of the " + field;
+        return false;
+    }
+    if (Cp866Code(glyph) == kNoCp866Code) {
         *reason = "character '" + Utf8(glyph) + "' (" + field + ") has no code in code page 866";
         return false;
     }
     if (!Hex(in, "the code of the " + field, code, reason)) return false;
-    if (GlyphOf(*code) != glyph) {
+    if (Cp866Glyph(*code) != glyph) {
         *reason = "character '" + Utf8(glyph) + "' (" + field + ") is not code " + HexByte(*code) + " (that is " +
                   Quoted(*code) + ")";
         return false;
@@ -200,26 +208,65 @@ bool ReadHeaderLine(LineReader& in, Reading& reading, int line, TableFault* faul
     return true;
 }
 
-bool ReadKeyLine(LineReader& in, Reading& reading, int line, TableFault* fault)
+std::string RecordLabel(const std::string& kind, uint8_t cap) { return kind + " '" + Utf8(Cp866Glyph(cap)) + "'"; }
+
+// A key line or an unused line: the next record of the file.
+bool ReadRecordLine(const std::string& kind, LineReader& in, Reading& reading, int line, TableFault* fault)
 {
     fault->line = line;
     uint8_t record[kRecordBytes];
     if (!CharacterField(in, "the key cap", &record[kKeyCap], &fault->reason)) return false;
-    fault->key = "'" + Utf8(GlyphOf(record[kKeyCap])) + "'";
-    uint8_t key = KeyOfCap(record[kKeyCap]);
-    if (key == kNoKey) {
-        fault->reason = "unknown key cap " + HexByte(record[kKeyCap]) + " (no key of the layout)";
+    fault->key = RecordLabel(kind, record[kKeyCap]);
+    if (reading.records == kRecordCount) {
+        fault->reason = "a record more than the " + std::to_string(kRecordCount) + " of a layout";
         return false;
     }
-    if (reading.keyLine[key] != 0) {
-        fault->reason = "repeated key (first on line " + std::to_string(reading.keyLine[key]) + ")";
+    uint8_t key = KeyOfCap(record[kKeyCap]);
+    bool keyLine = kind == "key";
+    if (keyLine && key == kNoKey) {
+        fault->reason = "unknown key cap " + HexByte(record[kKeyCap]) +
+                        " (no key of the layout; a record of another cap is an unused line)";
+        return false;
+    }
+    if (keyLine && reading.keyLine[key] != 0) {
+        fault->reason = "repeated key (first on line " + std::to_string(reading.keyLine[key]) +
+                        "; a later record of a key is an unused line)";
+        return false;
+    }
+    // The editor shows a key's first record: that one is the key line.
+    if (!keyLine && key != kNoKey && reading.keyLine[key] == 0) {
+        fault->reason = "a record of a key before its key line (the key's first record is its key line)";
         return false;
     }
     if (!RecordFields(in, record, &fault->reason)) return false;
-    reading.keyLine[key] = line;
+    if (keyLine) reading.keyLine[key] = line;
     uint8_t* out = reading.image + kFirstRecord + reading.records * kRecordBytes;
     for (uint8_t i = 0; i < kRecordBytes; ++i) out[i] = record[i];
     ++reading.records;
+    return true;
+}
+
+// A table is text: UTF-8 without control characters but the tab (a control
+// would also reach the terminal in a message). Everything said about the line
+// later may then show its words as they are.
+bool IsTextLine(const std::string& text, std::string* reason)
+{
+    for (size_t at = 0; at < text.size();) {
+        char32_t c;
+        uint8_t byte = static_cast<uint8_t>(text[at]);
+        if (!DecodeUtf8(text, &at, &c)) {
+            *reason = "byte " + HexByte(byte) + " is no UTF-8 character here (not a text table)";
+            return false;
+        }
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            *reason = "control byte " + HexByte(byte) + " in the line (not a text table)";
+            return false;
+        }
+        if (IsC1Control(c)) {
+            *reason = "control character " + CodePoint(c) + " in the line (not a text table)";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -230,14 +277,21 @@ std::string LayoutText(const uint8_t* image, const std::string& sourceName)
     std::string out;
     out += "# The ZUV keyboard layout " + sourceName + ", written by zuvkeymap text;\n";
     out += "# zuvkeymap import makes the layout file from it again, byte for byte.\n";
-    out += "# A line per key record, in file order: key cap; lower and upper case in the\n";
-    out += "# normal, Russian and frame modes, each as the character in quotes and its\n";
-    out += "# code; whether Caps Lock applies in the normal and the Russian mode; the\n";
-    out += "# record's reserved bytes 1 and 9; the other bits of its switch byte.\n";
+    out += "# A line per record in file order (\"unused\" for one the editor never shows):\n";
+    out += "# key cap; lower and upper case in the normal, Russian and frame modes, each\n";
+    out += "# as the character in quotes and its code; whether Caps Lock applies in the\n";
+    out += "# normal and the Russian mode; reserved bytes 1 and 9; the other switch bits.\n";
     out += "header";
     for (uint8_t i = kSignatureBytes; i < kFirstRecord; ++i) out += " " + HexByte(image[i]);
     out += "\n";
-    for (uint16_t r = 0; r < kRecordCount; ++r) out += KeyLine(image + kFirstRecord + r * kRecordBytes);
+    bool shown[kKeyCount] = {};
+    for (uint16_t r = 0; r < kRecordCount; ++r) {
+        const uint8_t* record = image + kFirstRecord + r * kRecordBytes;
+        uint8_t key = KeyOfCap(record[kKeyCap]);
+        bool first = key != kNoKey && !shown[key];
+        if (first) shown[key] = true;
+        out += RecordLine(first ? "key" : "unused", record);
+    }
     return out;
 }
 
@@ -254,25 +308,20 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         start = end + 1;
         ++line;
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        // A table is text; a control byte would also reach the terminal in the message.
-        for (char ch : text)
-            if ((static_cast<uint8_t>(ch) < 0x20 && ch != '\t') || ch == 0x7F) {
-                fault->line = line;
-                fault->key.clear();
-                fault->reason = "control byte " + HexByte(static_cast<uint8_t>(ch)) + " in the line (not a text table)";
-                return false;
-            }
+        fault->line = line;
+        fault->key.clear();
+        if (!IsTextLine(text, &fault->reason)) return false;
         LineReader in = {text, 0};
         if (AtEnd(in) || text[in.at] == '#') continue;
         fault->key.clear();
         std::string kind = Word(in);
         if (kind == "header") {
             if (!ReadHeaderLine(in, reading, line, fault)) return false;
-        } else if (kind == "key") {
-            if (!ReadKeyLine(in, reading, line, fault)) return false;
+        } else if (kind == "key" || kind == "unused") {
+            if (!ReadRecordLine(kind, in, reading, line, fault)) return false;
         } else {
             fault->line = line;
-            fault->reason = "a line of neither header nor key: \"" + kind + "\"";
+            fault->reason = "a line of neither header, key nor unused: \"" + kind + "\"";
             return false;
         }
     }
@@ -282,13 +331,14 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         fault->reason = "no header line";
         return false;
     }
-    for (uint8_t k = 0; k < kKeyCount; ++k)
-        if (reading.keyLine[k] == 0) {
-            fault->key = "'" + Utf8(GlyphOf(kKeys[k].cap)) + "'";
-            fault->reason = "missing key (no line for it in the table)";
-            return false;
-        }
-    return true;
+    if (reading.records == kRecordCount) return true;
+    // Each key line is a record of its own, so a table short of records lacks
+    // the line of a key.
+    uint8_t missing = 0;
+    while (reading.keyLine[missing] != 0) ++missing;
+    fault->key = RecordLabel("key", kKeys[missing].cap);
+    fault->reason = "missing key (no line for it in the table)";
+    return false;
 }
 
 }  // namespace zuv

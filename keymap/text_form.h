@@ -3,10 +3,13 @@
 //   header 00 00 00
 //   key 'q' 71 normal 'q' 71 'Q' 51 russian 'й' A9 'Й' 89 frame '┌' DA '╔' C9 caps normal:yes russian:yes reserved 00 00 flags 00
 //
-// One key line per record, in file order: the key cap, then each mode's
+// One line per record, in file order: the key cap, then each mode's
 // lower- and upper-case character as its glyph in quotes and its code, the
 // Caps Lock switches, the record's reserved bytes 1 and 9 and the switch
-// byte's other bits. Blank lines and lines starting with # are comments.
+// byte's other bits. A record the editor never shows (one whose cap is no
+// key's, or a key's second) is an "unused" line instead of a "key" line, so
+// every layout the editor opens has its table. Blank lines and lines starting
+// with # are comments.
 #ifndef ZUV_KEYMAP_TEXT_FORM_H
 #define ZUV_KEYMAP_TEXT_FORM_H
 
@@ -20,7 +23,7 @@ std::string LayoutText(const uint8_t* image, const std::string& sourceName);
 
 struct TableFault {
     int line;         // from 1
-    std::string key;  // the key at fault as the table writes it, empty when none is known
+    std::string key;  // the record at fault as the table writes it ("key 'q'"), empty when none is known
     std::string reason;
 };
 

@@ -1,49 +1,40 @@
 #include "layout_file.h"
 
 #include "platform/platform.h"
-#include "runtime/run_error.h"
 
 namespace zuv {
 
-uint8_t LayoutImage[kLayoutBytes];
-
 namespace {
 
-bool HasSignature()
+bool HasSignature(const uint8_t* image)
 {
     for (uint8_t i = 0; i < kSignatureBytes; ++i)
-        if (LayoutImage[i] != static_cast<uint8_t>(kLayoutSignature[i])) return false;
+        if (image[i] != static_cast<uint8_t>(kLayoutSignature[i])) return false;
     return true;
 }
+
 }  // namespace
 
-LoadOutcome LoadLayout(const ShortString& name)
+LayoutOutcome ReadLayoutFile(const char* name, LayoutOpen open, uint8_t* image, uint16_t* error)
 {
-    char path[kShortStringCapacity + 1];
-    ToCString(name, path);
     FileHandle file;
-    if (FileOpenReadWrite(path, &file) != 0) return LoadOutcome::NotFound;
+    *error = open == LayoutOpen::ForEditing ? FileOpenReadWrite(name, &file) : FileOpenRead(name, &file);
+    if (*error != 0) return LayoutOutcome::CannotOpen;
     uint16_t got;
-    CheckIo(FileRead(file, LayoutImage, kLayoutBytes, &got));
-    if (got != kLayoutBytes) RunError(kErrorShortRead);
-    CheckIo(FileClose(file));
-    return HasSignature() ? LoadOutcome::Loaded : LoadOutcome::BadSignature;
+    *error = FileRead(file, image, kLayoutBytes, &got);
+    uint16_t closed = FileClose(file);
+    if (*error != 0) return LayoutOutcome::Failed;
+    if (got != kLayoutBytes) return LayoutOutcome::TooShort;
+    *error = closed;
+    if (closed != 0) return LayoutOutcome::Failed;
+    return HasSignature(image) ? LayoutOutcome::Done : LayoutOutcome::BadSignature;
 }
 
-uint16_t FindRecord(uint8_t cap)
+LayoutOutcome WriteLayoutFile(const char* name, const uint8_t* image, uint16_t* error)
 {
-    for (uint16_t record = kFirstRecord; record <= kLastRecord; record += kRecordBytes)
-        if (LayoutImage[record + kKeyCap] == cap) return record;
-    return kNoRecord;
-}
-
-void SaveLayout(const ShortString& name)
-{
-    char path[kShortStringCapacity + 1];
-    ToCString(name, path);
-    uint16_t error = FileSaveWhole(path, LayoutImage, kLayoutBytes);
-    if (error == kFileIncomplete) error = kErrorShortWrite;
-    CheckIo(error);
+    *error = FileSaveWhole(name, image, kLayoutBytes);
+    if (*error == kFileIncomplete) return LayoutOutcome::NoRoom;
+    return *error == 0 ? LayoutOutcome::Done : LayoutOutcome::Failed;
 }
 
 }  // namespace zuv

@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-#include "runtime/short_string.h"
-
 namespace zuv {
 
 enum : uint16_t {
@@ -37,24 +35,28 @@ enum : uint8_t {
 
 enum : uint8_t { kCapsNormal = 0x01, kCapsRussian = 0x02 };
 
-enum class LoadOutcome : uint8_t { Loaded, NotFound, BadSignature };
+// How a layout file is opened for reading: as the editor opens it, for
+// reading and writing (a read-only file is refused), or for reading only.
+enum class LayoutOpen : uint8_t { ForEditing, ForReading };
 
-// The offset no record starts at: FindRecord's answer when no record has the cap.
-enum : uint16_t { kNoRecord = 0 };
+// What reading or writing a layout file came to. With CannotOpen and Failed
+// the system's error code says why.
+enum class LayoutOutcome : uint8_t {
+    Done,
+    CannotOpen,    // nothing read or written
+    TooShort,      // fewer than kLayoutBytes bytes in the file
+    BadSignature,  // read whole, but not beginning with kLayoutSignature
+    Failed,        // a read, write or close failed; a write left the file as it was
+    NoRoom,        // the disk took fewer bytes than the layout; the file is as it was
+};
 
-extern uint8_t LayoutImage[kLayoutBytes];
+// Reads the first kLayoutBytes bytes of the file into image (bytes after
+// them are never read) and checks the signature once the file is closed.
+LayoutOutcome ReadLayoutFile(const char* name, LayoutOpen open, uint8_t* image, uint16_t* error);
 
-// Reads the first 479 bytes of the file; a short read is run-time error 100.
-LoadOutcome LoadLayout(const ShortString& name);
-
-// The record of LayoutImage whose KeyCap is cap, searched from the first, or
-// kNoRecord.
-uint16_t FindRecord(uint8_t cap);
-
-// Writes the image as the file's whole content so that a failed save leaves
-// the file as it was (and then stops with the run-time error; 101 when the
-// disk took fewer bytes).
-void SaveLayout(const ShortString& name);
+// Puts the image in the place of the file's whole content (a new file when
+// there is none) so that a failure leaves the file as it was.
+LayoutOutcome WriteLayoutFile(const char* name, const uint8_t* image, uint16_t* error);
 
 }  // namespace zuv
 

@@ -2,7 +2,8 @@
 
 #include "editor_state.h"
 #include "key_panel.h"
-#include "layout/layout_file.h"
+#include "layout/key_caps.h"
+#include "layout/layout_image.h"
 #include "platform/platform.h"
 #include "runtime/makers_notice.h"
 #include "runtime/standard_output.h"
@@ -15,8 +16,6 @@ namespace zuv {
 
 namespace {
 
-enum : uint8_t { kGridRows = 4 };
-const uint8_t KeysPerRow[kGridRows] = {13, 12, 11, 11};
 uint16_t GridRow;
 uint16_t GridColumn;
 
@@ -44,7 +43,6 @@ const uint8_t kKeyCells = 3;
 // The keyboard and the panel frame as row descriptions: each row ends in "\n";
 // "n{text}" is text n times; "@" is the next key cap. Written out in full
 // they would take several times the room in the .COM file.
-const char kKeyCaps[] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
 const char kKeyboard[] =
     "┌12{───┬}───┐\n"
     "│13{ @ │}\n"
@@ -147,10 +145,10 @@ void MarkKey(uint8_t attr)
 void MoveGridCursor(uint16_t key)
 {
     if (key == kKeyUp && GridRow > 1) --GridRow;
-    if (key == kKeyDown && GridRow < kGridRows) ++GridRow;
+    if (key == kKeyDown && GridRow < kKeyRows) ++GridRow;
     if (key == kKeyLeft && GridColumn > 1) --GridColumn;
     if (key == kKeyRight) ++GridColumn;
-    if (GridColumn > KeysPerRow[GridRow - 1]) GridColumn = KeysPerRow[GridRow - 1];
+    if (GridColumn > kKeysPerRow[GridRow - 1]) GridColumn = kKeysPerRow[GridRow - 1];
 }
 
 [[noreturn]] void RunKeyGrid()

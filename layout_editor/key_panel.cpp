@@ -1,6 +1,6 @@
 #include "key_panel.h"
 
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "symbol_picker.h"

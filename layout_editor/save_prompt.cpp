@@ -1,6 +1,6 @@
 #include "save_prompt.h"
 
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "runtime/text.h"
 #include "screen/menu.h"
 #include "screen/screen.h"

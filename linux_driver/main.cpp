@@ -14,6 +14,7 @@
 #include "keyboard_watch.h"
 #include "options.h"
 #include "platform/posix/ticks.h"
+#include "platform/posix/version.h"
 #include "shared_block.h"
 #include "tick_clock.h"
 
@@ -157,7 +158,7 @@ int DriverMain(int argc, char** argv)
         fputs(kDriverUsage, stdout);
         return 0;
     case kShowVersion:
-        printf("zuvdrv %s\n", kDriverVersion);
+        printf("zuvdrv (ZUV utilities) %s\n", kZuvVersion);
         return 0;
     case kRemoveObject:
         return RemoveLeftObject(options);

@@ -26,8 +26,6 @@ const char kDriverUsage[] =
     "It stays until a signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...)\n"
     "or the hold, then removes the object and exits with 0.\n";
 
-const char kDriverVersion[] = ZUV_VERSION;
-
 namespace {
 
 bool ParseNumber(const char* text, uint32_t* number)

@@ -22,6 +22,7 @@ namespace {
 
 // Written by the driver, read by every user's programs.
 const mode_t kObjectMode = 0644;
+const mode_t kScratchMode = 0600;
 // Where the C library keeps the objects, each a file named as the object
 // without its slash.
 const char kObjectFolder[] = "/dev/shm";
@@ -47,25 +48,25 @@ bool NameStandsFor(const char* name, int fd)
 
 // Run by a member of the trusted group rather than by root, the driver gives
 // the object that group, by which other users' readers know it for the
-// driver's. Refused to anyone else: their objects are for themselves.
-void GiveTrustedGroup(int fd)
+// driver's. False when it does not: for root's object, or anyone else's, which
+// stays for its owner and root.
+bool GiveTrustedGroup(int fd)
 {
-    if (geteuid() == 0) return;
+    if (geteuid() == 0) return false;
     struct group* group = getgrnam(kDriverObjectGroup);
-    if (group != nullptr && fchown(fd, static_cast<uid_t>(-1), group->gr_gid) != 0) {
-        // Not a member: the object stays its own user's and root's.
-    }
+    return group != nullptr && fchown(fd, static_cast<uid_t>(-1), group->gr_gid) == 0;
 }
 
 // Fills a new, locked scratch object; its descriptor, or -1 with errno set.
 int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
 {
     shm_unlink(scratch);  // one left by a killed driver of the same process number
-    int fd = shm_open(scratch, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kObjectMode);
+    // Private until locked: nobody else can take the lock first.
+    int fd = shm_open(scratch, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kScratchMode);
     if (fd < 0) return -1;
-    void* mapped = MAP_FAILED;
-    // The mode is set again because shm_open applies the umask.
     GiveTrustedGroup(fd);
+    void* mapped = MAP_FAILED;
+    // Then readable by everyone, whatever the umask.
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, kObjectMode) == 0 && ftruncate(fd, kBlockImageBytes) == 0) {
         mapped = mmap(nullptr, kBlockImageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }

@@ -5,7 +5,7 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/platform/host ${PROJECT_BINARY_DIR}/platf
 add_subdirectory(${PROJECT_SOURCE_DIR}/platform/headless ${PROJECT_BINARY_DIR}/platform/headless)
 
 function(zuv_program name dos_name entry)
-    add_executable(${name} ${entry})
+    add_executable(${name} ${entry} ${PROJECT_SOURCE_DIR}/platform/host/usage_${name}.cpp)
     target_compile_options(${name} PRIVATE ${ZUV_FREESTANDING_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARGN} zuv_platform_host)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

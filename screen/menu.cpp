@@ -4,12 +4,19 @@
 
 namespace zuv {
 
+namespace {
+
+struct MenuItem {
+    uint8_t row;
+    uint8_t column;
+    ShortString text;  // with the blank before and after, as drawn
+};
+
 MenuItem MenuItems[kMenuSlots];
 uint8_t MenuCount;
-
-namespace {
 uint8_t NormalAttr;
 uint8_t SelectedAttr;
+
 }  // namespace
 
 void MenuReset(uint8_t normalAttr, uint8_t selectedAttr)

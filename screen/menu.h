@@ -11,15 +11,6 @@ namespace zuv {
 
 enum : uint8_t { kMenuSlots = 40, kMenuEscaped = 0 };
 
-struct MenuItem {
-    uint8_t row;
-    uint8_t column;
-    ShortString text;  // with the blank before and after, as drawn
-};
-
-extern MenuItem MenuItems[kMenuSlots];
-extern uint8_t MenuCount;
-
 void MenuReset(uint8_t normalAttr, uint8_t selectedAttr);
 // A call past the 40th item is ignored.
 void MenuAdd(uint8_t row, uint8_t col, const ShortString& text);

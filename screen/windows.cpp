@@ -5,10 +5,19 @@
 
 namespace zuv {
 
+namespace {
+
+struct SavedWindow {
+    uint8_t top;
+    uint8_t left;
+    uint8_t bottom;  // includes the shadow's row
+    uint8_t right;   // includes the shadow's two columns
+    uint8_t* cells;
+    SavedWindow* next;
+};
+
 SavedWindow* TopWindow;
 uint16_t WindowCount;
-
-namespace {
 
 const uint8_t kBlank = 0x20;
 const uint8_t kShadowRows = 1;

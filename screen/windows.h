@@ -10,18 +10,6 @@
 
 namespace zuv {
 
-struct SavedWindow {
-    uint8_t top;
-    uint8_t left;
-    uint8_t bottom;  // includes the shadow's row
-    uint8_t right;   // includes the shadow's two columns
-    uint8_t* cells;
-    SavedWindow* next;
-};
-
-extern SavedWindow* TopWindow;
-extern uint16_t WindowCount;
-
 enum : uint8_t { kNoShadow = 0, kWithShadow = 1 };
 
 void InitScreen();

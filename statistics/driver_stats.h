@@ -1,10 +1,8 @@
 // The ZUV driver's statistics: its per-key press counters ranked by presses,
 // their total, the time since counting began and the presses per minute.
 //
-// The driver's block, as far as it is read: the BIOS tick count at the start
-// of counting (low word at offset 0, the byte above it at offset 2) and one
-// press counter byte for each scan code s = 1..88 at offset 2 * s + 3. The
-// driver may change the block at any moment, so every byte is read once.
+// The driver's block is read as platform/driver_block.h lays it out. The
+// driver may change it at any moment, so every byte is read once.
 #ifndef ZUV_STATISTICS_DRIVER_STATS_H
 #define ZUV_STATISTICS_DRIVER_STATS_H
 

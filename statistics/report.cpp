@@ -9,7 +9,6 @@
 namespace zuv {
 
 const char kReportFileName[] = "zuvstat.prn";
-ShortString Banner;
 
 namespace {
 
@@ -23,8 +22,8 @@ enum : uint8_t {
 // In front of every line of the key table.
 ShortString LeftMargin;
 
-const char kProgramName[] = "ZUV 3.05 Statistics";
-const char kBannerMark[] = "  \xFE  ";
+// The program's name and version, FEh between blanks, the makers' notice.
+const char kBanner[] = "ZUV 3.05 Statistics  \xFE  " ZUV_MAKERS_NOTICE;
 const char kTotalLabel[] = "Всего нажато клавиш: ";
 const char kRateLabel[] = "Средняя интенсивность нажатий: ";
 const char kRateUnit[] = " в мин.";
@@ -61,12 +60,7 @@ void WriteKeyRow(TextFile& report, const KeyTally& entry)
 
 }  // namespace
 
-void BuildBanner()
-{
-    Banner = Text(kProgramName);
-    Append(Banner, Text(kBannerMark));
-    Append(Banner, Text(kMakersNotice));
-}
+ShortString Banner() { return Text(kBanner); }
 
 void WriteReport()
 {
@@ -74,7 +68,7 @@ void WriteReport()
     TextFile report;
     CreateText(report, Text(kReportFileName));
 
-    WriteHeadingLine(report, Banner);
+    WriteHeadingLine(report, Banner());
     WriteHeadingLine(report, Concat(Text(kTotalLabel), LongToText(TotalPresses)));
     // Timed as late as possible, when the rate line is due.
     ShortString rateLine = Text(kRateLabel);

@@ -10,13 +10,11 @@ namespace zuv {
 extern const char kReportFileName[];
 
 // The program's name and version, FEh between blanks, the makers' notice.
-extern ShortString Banner;
-
-void BuildBanner();
+ShortString Banner();
 
 // Creates the report file (replacing one of that name) from TallyTable and
 // TotalPresses, works out the rate once the heading is written, and closes
-// it. Banner must be built.
+// it.
 void WriteReport();
 
 }  // namespace zuv

@@ -15,11 +15,13 @@ namespace {
 const char kLineEnd[] = "\r\n";
 const char kNotLoaded[] = "ZUV not loaded\r\n";
 
-void Greet()
+// Out of line, so that its strings on the stack do not push the run's other
+// locals past short offsets: ZUVSTAT.COM comes out smaller.
+__attribute__((noinline)) void Greet()
 {
     // An empty line, the banner and an empty line.
     ShortString greeting = Text(kLineEnd);
-    Append(greeting, Banner);
+    Append(greeting, Banner());
     // A lone LF, no CR, on purpose: these are the program's exact bytes,
     // which redirected output and the tests keep as they are.
     AppendChar(greeting, '\n');
@@ -31,7 +33,6 @@ void Greet()
 
 void RunStatistics()
 {
-    BuildBanner();
     Greet();
     if (!QueryDriver()) {
         WriteStandardOutput(Text(kNotLoaded));

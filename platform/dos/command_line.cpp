@@ -12,19 +12,19 @@ const uint8_t kTailEnd = 0x0D;
 const uint8_t kLastSeparator = 0x20;
 
 // Copied at start-up: the PSP's tail doubles as DOS's default transfer area.
-uint8_t tail[kTailCapacity];
-uint8_t tailLength;
+uint8_t CommandTail[kTailCapacity];
+uint8_t CommandTailLength;
 
 bool IsSeparator(uint8_t ch) { return ch <= kLastSeparator; }
 
-// Where word index starts in tail, or tailLength when there is none.
+// Where word index starts in CommandTail, or CommandTailLength when there is none.
 uint8_t WordStart(uint8_t index)
 {
     uint8_t at = 0;
     for (;;) {
-        while (at < tailLength && IsSeparator(tail[at])) ++at;
-        if (at == tailLength || index == 0) return at;
-        while (at < tailLength && !IsSeparator(tail[at])) ++at;
+        while (at < CommandTailLength && IsSeparator(CommandTail[at])) ++at;
+        if (at == CommandTailLength || index == 0) return at;
+        while (at < CommandTailLength && !IsSeparator(CommandTail[at])) ++at;
         --index;
     }
 }
@@ -36,18 +36,18 @@ void CommandLineStart()
     const volatile uint8_t* psp = reinterpret_cast<const volatile uint8_t*>(kTailAddress);
     uint8_t length = psp[0];
     if (length > kTailCapacity) length = kTailCapacity;
-    tailLength = 0;
-    while (tailLength < length) {
-        uint8_t ch = psp[1 + tailLength];
+    CommandTailLength = 0;
+    while (CommandTailLength < length) {
+        uint8_t ch = psp[1 + CommandTailLength];
         if (ch == kTailEnd) break;
-        tail[tailLength++] = ch;
+        CommandTail[CommandTailLength++] = ch;
     }
 }
 
 uint8_t CommandWordCount()
 {
     uint8_t count = 0;
-    while (WordStart(count) < tailLength) ++count;
+    while (WordStart(count) < CommandTailLength) ++count;
     return count;
 }
 
@@ -56,7 +56,7 @@ bool CommandWord(uint8_t index, uint8_t* text, uint8_t* length)
 {
     uint8_t at = WordStart(index);
     *length = 0;
-    while (at < tailLength && !IsSeparator(tail[at])) text[(*length)++] = tail[at++];
+    while (at < CommandTailLength && !IsSeparator(CommandTail[at])) text[(*length)++] = CommandTail[at++];
     return true;
 }
 

@@ -5,8 +5,8 @@
 
 namespace {
 
-uint16_t blockSegment;
-uint16_t blockOffset;
+uint16_t BlockSegment;
+uint16_t BlockOffset;
 
 }  // namespace
 
@@ -29,8 +29,8 @@ bool DriverQuery()
                  :
                  : "ecx", "esi", "cc", "memory");
     if (bx != kDriverAnswer) return false;
-    blockSegment = segment;
-    blockOffset = offset;
+    BlockSegment = segment;
+    BlockOffset = offset;
     return true;
 }
 
@@ -41,7 +41,7 @@ uint8_t DriverByte(uint16_t offset)
     asm volatile("movw %w1, %%gs\n\t"
                  "movb %%gs:(%w2), %b0"
                  : "=q"(value)
-                 : "r"(blockSegment), "b"(static_cast<uint16_t>(blockOffset + offset))
+                 : "r"(BlockSegment), "b"(static_cast<uint16_t>(BlockOffset + offset))
                  : "memory");
     return value;
 }

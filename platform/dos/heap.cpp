@@ -13,8 +13,8 @@ extern "C" char __stack_reserve[];
 
 uint16_t HeapBottom;
 uint16_t HeapTop;
-uint16_t HeapBytesInUse;
-uint16_t HeapPeakBytes;
+uint16_t HeapInUse;
+uint16_t HeapPeak;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct FreeBlock {
 };
 const uint16_t kGrain = sizeof(FreeBlock);
 
-uint16_t firstFree;
+uint16_t FirstFree;
 
 FreeBlock* At(uint16_t address) { return reinterpret_cast<FreeBlock*>(static_cast<uintptr_t>(address)); }
 
@@ -48,16 +48,16 @@ void HeapStart()
     uint16_t top = sp > static_cast<uint32_t>(HeapBottom) + reserve ? static_cast<uint16_t>(sp - reserve) : HeapBottom;
     HeapTop = static_cast<uint16_t>(top & ~(kGrain - 1));
     if (HeapTop <= HeapBottom) return;
-    firstFree = HeapBottom;
-    At(firstFree)->next = 0;
-    At(firstFree)->bytes = static_cast<uint16_t>(HeapTop - HeapBottom);
+    FirstFree = HeapBottom;
+    At(FirstFree)->next = 0;
+    At(FirstFree)->bytes = static_cast<uint16_t>(HeapTop - HeapBottom);
 }
 
 void* HeapTake(uint16_t bytes)
 {
     if (bytes > 0xFFFF - kGrain) return nullptr;
     uint16_t size = Rounded(bytes);
-    uint16_t* link = &firstFree;
+    uint16_t* link = &FirstFree;
     while (*link != 0) {
         FreeBlock* block = At(*link);
         if (block->bytes >= size) {
@@ -70,8 +70,8 @@ void* HeapTake(uint16_t bytes)
                 At(rest)->bytes = static_cast<uint16_t>(block->bytes - size);
                 *link = rest;
             }
-            HeapBytesInUse = static_cast<uint16_t>(HeapBytesInUse + size);
-            if (HeapBytesInUse > HeapPeakBytes) HeapPeakBytes = HeapBytesInUse;
+            HeapInUse = static_cast<uint16_t>(HeapInUse + size);
+            if (HeapInUse > HeapPeak) HeapPeak = HeapInUse;
             return At(taken);
         }
         link = &block->next;
@@ -83,10 +83,10 @@ void HeapGive(void* pointer, uint16_t bytes)
 {
     uint16_t address = NearAddress(pointer);
     uint16_t size = Rounded(bytes);
-    HeapBytesInUse = static_cast<uint16_t>(HeapBytesInUse - size);
+    HeapInUse = static_cast<uint16_t>(HeapInUse - size);
 
     uint16_t previous = 0;
-    uint16_t next = firstFree;
+    uint16_t next = FirstFree;
     while (next != 0 && next < address) {
         previous = next;
         next = At(next)->next;
@@ -99,7 +99,7 @@ void HeapGive(void* pointer, uint16_t bytes)
         block->next = At(next)->next;
     }
     if (previous == 0) {
-        firstFree = address;
+        FirstFree = address;
     } else if (previous + At(previous)->bytes == address) {
         At(previous)->bytes = static_cast<uint16_t>(At(previous)->bytes + block->bytes);
         At(previous)->next = block->next;

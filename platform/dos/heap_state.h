@@ -4,9 +4,9 @@
 
 #include <stdint.h>
 
-extern uint16_t HeapBottom;      // first heap byte: the end of the BSS
-extern uint16_t HeapTop;         // the stack reserve starts here
-extern uint16_t HeapBytesInUse;  // in whole grains
-extern uint16_t HeapPeakBytes;   // the most HeapBytesInUse has been
+extern uint16_t HeapBottom;  // first heap byte: the end of the BSS
+extern uint16_t HeapTop;     // the stack reserve starts here
+extern uint16_t HeapInUse;   // in whole grains
+extern uint16_t HeapPeak;    // the most HeapInUse has been
 
 #endif

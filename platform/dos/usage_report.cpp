@@ -15,8 +15,8 @@ const uint8_t kPaint = 0xA5;
 const uint16_t kPaintMargin = 64;
 const char kReportName[] = "ZUVUSAGE.TXT";
 
-uint16_t paintTop;
-uint16_t stackStart;
+uint16_t PaintTop;
+uint16_t StackStart;
 
 uint16_t StackPointer()
 {
@@ -48,17 +48,17 @@ uint8_t* PutNumber(uint8_t* out, const char* label, uint16_t value)
 
 void UsageStart()
 {
-    stackStart = StackPointer();
-    paintTop = static_cast<uint16_t>(stackStart - kPaintMargin);
+    StackStart = StackPointer();
+    PaintTop = static_cast<uint16_t>(StackStart - kPaintMargin);
     uint8_t* p = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(HeapTop));
-    for (uint16_t at = HeapTop; at < paintTop; ++at) *p++ = kPaint;
+    for (uint16_t at = HeapTop; at < PaintTop; ++at) *p++ = kPaint;
 }
 
 void UsageReport()
 {
     uint16_t lowest = HeapTop;
     const volatile uint8_t* p = reinterpret_cast<const volatile uint8_t*>(static_cast<uintptr_t>(HeapTop));
-    while (lowest < paintTop && *p == kPaint) {
+    while (lowest < PaintTop && *p == kPaint) {
         ++lowest;
         ++p;
     }
@@ -67,11 +67,11 @@ void UsageReport()
     uint8_t* out = line;
     out = PutNumber(out, "heap from ", HeapBottom);
     out = PutNumber(out, " to ", HeapTop);
-    out = PutNumber(out, " peak ", HeapPeakBytes);
-    out = PutNumber(out, " in use ", HeapBytesInUse);
-    out = PutNumber(out, "; stack from ", stackStart);
-    out = PutNumber(out, " reserve ", static_cast<uint16_t>(stackStart - HeapTop));
-    out = PutNumber(out, " used ", static_cast<uint16_t>(stackStart - lowest));
+    out = PutNumber(out, " peak ", HeapPeak);
+    out = PutNumber(out, " in use ", HeapInUse);
+    out = PutNumber(out, "; stack from ", StackStart);
+    out = PutNumber(out, " reserve ", static_cast<uint16_t>(StackStart - HeapTop));
+    out = PutNumber(out, " used ", static_cast<uint16_t>(StackStart - lowest));
     out = Put(out, "\r\n");
 
     FileHandle file;

@@ -47,6 +47,9 @@ void HeadlessSetTicks(uint16_t low, uint8_t high);
 // The n-th call (from 1) of a file operation fails with this error code, or
 // moves only half its bytes with kShortTransfer.
 void HeadlessFailFile(FileOperation operation, unsigned nth, uint16_t error);
+// The n-th call of a file operation sends the process this signal first, as
+// if it came from outside just then.
+void HeadlessSignalAtFile(FileOperation operation, unsigned nth, int signal);
 
 // Called instead of ending the process; it must not return.
 typedef void (*ExitHandler)(uint8_t code);

@@ -9,9 +9,9 @@ const int kColours = 16;
 // terminal's own default and is not changed.
 const int kLargestPair = kColours * kColours;
 
-short pairOf[kColours][kColours];  // 0: not set up yet
-bool refused[kColours][kColours];
-short lastPair;
+short PairNumbers[kColours][kColours];  // 0: not set up yet
+bool RefusedPairs[kColours][kColours];
+short LastPair;
 
 }  // namespace
 
@@ -19,28 +19,28 @@ void ResetColourPairs()
 {
     for (int f = 0; f < kColours; ++f)
         for (int b = 0; b < kColours; ++b) {
-            pairOf[f][b] = 0;
-            refused[f][b] = false;
+            PairNumbers[f][b] = 0;
+            RefusedPairs[f][b] = false;
         }
-    lastPair = 0;
+    LastPair = 0;
 }
 
 bool FindColourPair(const CellLook& look, short* pair)
 {
     *pair = 0;
     if (look.foreground == kNoColour || look.background == kNoColour) return true;
-    short& known = pairOf[look.foreground][look.background];
+    short& known = PairNumbers[look.foreground][look.background];
     if (known != 0) {
         *pair = known;
         return true;
     }
-    if (refused[look.foreground][look.background]) return false;
-    short next = static_cast<short>(lastPair + 1);
+    if (RefusedPairs[look.foreground][look.background]) return false;
+    short next = static_cast<short>(LastPair + 1);
     if (next > kLargestPair || next >= COLOR_PAIRS || init_pair(next, look.foreground, look.background) == ERR) {
-        refused[look.foreground][look.background] = true;
+        RefusedPairs[look.foreground][look.background] = true;
         return false;
     }
-    lastPair = next;
+    LastPair = next;
     known = next;
     *pair = next;
     return true;

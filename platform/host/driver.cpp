@@ -5,10 +5,10 @@
 
 namespace {
 
-DriverView view;
+DriverView BlockView;
 
 }  // namespace
 
-bool DriverQuery() { return OpenDriverView(DriverObjectName(), kDriverBlockBytes, kDriverObjectGroup, &view); }
+bool DriverQuery() { return OpenDriverView(DriverObjectName(), kDriverBlockBytes, kDriverObjectGroup, &BlockView); }
 
-uint8_t DriverByte(uint16_t offset) { return DriverViewByte(view, offset); }
+uint8_t DriverByte(uint16_t offset) { return DriverViewByte(BlockView, offset); }

@@ -4,8 +4,8 @@
 #include "key_decoder.h"
 
 #include "../platform.h"
+#include "codepage/cp866.h"
 #include "curses_api.h"
-#include "glyphs.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ int32_t DecodeCharacter(uint32_t value)
     if (value == 0) return kKeyCtrlAt;
     if (value == kDeleteCharacter) return kKeyBackspace;
     if (value < 0x20) return static_cast<int32_t>(value);  // Ctrl+letter and the like, as on the PC
-    int code = CodeOfGlyph(static_cast<char32_t>(value));
-    return code == kNoGlyphCode ? kNoKey : code;
+    int code = zuv::Cp866Code(static_cast<char32_t>(value));
+    return code == zuv::kNoCp866Code ? kNoKey : code;
 }
 
 bool IsCharacter(const TerminalInput& input, uint32_t value)

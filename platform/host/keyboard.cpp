@@ -22,23 +22,28 @@ const int32_t kCtrlC = 0x03;
 // ignored.
 const uint8_t kHangUpExit = 128 + SIGHUP;
 
-TerminalInput queue[kQueueCapacity];
-size_t queued;
+TerminalInput InputQueue[kQueueCapacity];
+size_t QueuedInputs;
 
 void Dequeue(size_t count)
 {
-    for (size_t i = count; i < queued; ++i) queue[i - count] = queue[i];
-    queued -= count;
+    for (size_t i = count; i < QueuedInputs; ++i) InputQueue[i - count] = InputQueue[i];
+    QueuedInputs -= count;
 }
 
+// Without a screen the file the program shows and erases (the report) can
+// never be shown: it is erased before the stop, as at a signal.
 [[noreturn]] void NoTerminal()
 {
+    EraseFileOfInterruptedRun();
     fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalFailureText());
     ProcessExit(static_cast<uint8_t>(TerminalFailure()));
 }
 
+// Erased here too: with hang-ups ignored (nohup) no handler does it.
 [[noreturn]] void TerminalLost()
 {
+    EraseFileOfInterruptedRun();
     raise(SIGHUP);
     ProcessExit(kHangUpExit);
 }
@@ -59,7 +64,7 @@ bool ReadMore(int waitMs)
         TerminalInput input;
         switch (TerminalReadInput(waitMs, &input)) {
         case InputResult::Input:
-            queue[queued++] = input;
+            InputQueue[QueuedInputs++] = input;
             return true;
         case InputResult::Lost: TerminalLost();
         case InputResult::Resized:
@@ -79,14 +84,14 @@ uint16_t BiosReadKey()
     if (!TerminalStart()) NoTerminal();
     for (;;) {
         TerminalShow(CurrentScreen());
-        if (queued == 0 && !ReadMore(kWaitForever)) continue;
+        if (QueuedInputs == 0 && !ReadMore(kWaitForever)) continue;
         // One key at a time, however much the terminal has sent: a burst is
         // decoded sequence by sequence.
         size_t used;
-        int32_t key = DecodeKey(queue, queued, false, &used);
+        int32_t key = DecodeKey(InputQueue, QueuedInputs, false, &used);
         while (key == kKeyIncomplete) {
-            bool more = queued < kQueueCapacity && ReadMore(TerminalSequenceDelayMs());
-            key = DecodeKey(queue, queued, !more, &used);
+            bool more = QueuedInputs < kQueueCapacity && ReadMore(TerminalSequenceDelayMs());
+            key = DecodeKey(InputQueue, QueuedInputs, !more, &used);
         }
         Dequeue(used);
         if (TerminalShowsNotice()) {

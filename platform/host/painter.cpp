@@ -4,13 +4,13 @@
 
 #include "../platform.h"
 #include "colour_pairs.h"
+#include "codepage/cp866.h"
 #include "curses_api.h"
-#include "glyphs.h"
 
 namespace {
 
-uint8_t painted[kVisibleScreenBytes];
-bool paintedBlinking;
+uint8_t PaintedCells[kVisibleScreenBytes];
+bool PaintedBlinking;
 
 cchar_t CellOf(uint8_t character, uint8_t attribute, bool blinking, ColourDepth depth)
 {
@@ -25,7 +25,7 @@ cchar_t CellOf(uint8_t character, uint8_t attribute, bool blinking, ColourDepth 
     if (look.bold) attributes |= A_BOLD;
     if (look.blink) attributes |= A_BLINK;
     if (look.reverse) attributes |= A_REVERSE;
-    wchar_t text[2] = {static_cast<wchar_t>(GlyphOf(character)), L'\0'};
+    wchar_t text[2] = {static_cast<wchar_t>(zuv::Cp866Glyph(character)), L'\0'};
     cchar_t cell;
     setcchar(&cell, text, attributes, pair, nullptr);
     return cell;
@@ -35,11 +35,11 @@ cchar_t CellOf(uint8_t character, uint8_t attribute, bool blinking, ColourDepth 
 
 void PaintCells(const ScreenState& screen, ColourDepth depth, bool everything)
 {
-    if (screen.blinking != paintedBlinking) everything = true;
+    if (screen.blinking != PaintedBlinking) everything = true;
     cchar_t run[kScreenColumns];
     for (int row = 0; row < kScreenRows; ++row) {
         const uint8_t* cells = screen.cells + row * kRowBytes;
-        uint8_t* before = painted + row * kRowBytes;
+        uint8_t* before = PaintedCells + row * kRowBytes;
         int column = 0;
         while (column < kScreenColumns) {
             // A run of changed cells goes to curses in one call.
@@ -54,6 +54,6 @@ void PaintCells(const ScreenState& screen, ColourDepth depth, bool everything)
             if (length == 0) ++column;
         }
     }
-    memcpy(painted, screen.cells, kVisibleScreenBytes);
-    paintedBlinking = screen.blinking;
+    memcpy(PaintedCells, screen.cells, kVisibleScreenBytes);
+    PaintedBlinking = screen.blinking;
 }

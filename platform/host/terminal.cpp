@@ -45,25 +45,25 @@ const int kUnsuitableTerminalExit = 1;
 // terminal is taken for lost.
 const int kMostEmptyReads = 100;
 
-State state = State::NotStarted;
-int failure;
-char failureText[kFailureTextCapacity];
-int ttyFd = -1;
-SCREEN* session;
-ColourDepth depth = ColourDepth::None;
-bool repaintAll;      // the curses screen no longer matches what was painted
-bool showingNotice;   // the terminal is too small and says so
-int cursorVisibility = -1;
-int emptyReads;
-bool alternateScreen;  // leaving it brings back the shell's screen
+State CurrentState = State::NotStarted;
+int FailureCode;
+char FailureText[kFailureTextCapacity];
+int TtyFd = -1;
+SCREEN* Session;
+ColourDepth Depth = ColourDepth::None;
+bool RepaintDue;       // the curses screen no longer matches what was painted
+bool NoticeShown;      // the terminal is too small and says so
+int CursorVisibility = -1;
+int EmptyReads;
+bool AlternateScreen;  // leaving it brings back the shell's screen
 
 bool TooSmall() { return LINES < kScreenRows || COLS < kScreenColumns; }
 
 void Fail(int error, const char* text)
 {
-    state = State::Failed;
-    failure = error;
-    snprintf(failureText, sizeof failureText, "%s (%s)", text, strerror(error));
+    CurrentState = State::Failed;
+    FailureCode = error;
+    snprintf(FailureText, sizeof FailureText, "%s (%s)", text, strerror(error));
 }
 
 // ncursesw writes the glyphs in the locale's encoding: UTF-8 if at all possible.
@@ -87,7 +87,7 @@ void PrepareRescue(const struct termios& shellModes)
         memcpy(restore + count, text, length);
         count += length;
     }
-    PrepareTerminalRescue(ttyFd, shellModes, restore, count);
+    PrepareTerminalRescue(TtyFd, shellModes, restore, count);
     ArmTerminalRescue();
 }
 
@@ -103,13 +103,13 @@ void ShowNotice()
         int column = length < COLS ? (COLS - length) / 2 : 0;
         if (top + i >= 0 && top + i < LINES) mvwaddnwstr(stdscr, top + i, column, line, COLS - column);
     }
-    showingNotice = true;
+    NoticeShown = true;
 }
 
 void SetCursorVisibility(int visibility)
 {
-    if (visibility == cursorVisibility) return;
-    cursorVisibility = visibility;
+    if (visibility == CursorVisibility) return;
+    CursorVisibility = visibility;
     curs_set(visibility);
 }
 
@@ -117,20 +117,20 @@ void SetCursorVisibility(int visibility)
 
 bool TerminalStart()
 {
-    if (state != State::NotStarted) return state != State::Failed;
-    ttyFd = open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (ttyFd < 0) {
+    if (CurrentState != State::NotStarted) return CurrentState != State::Failed;
+    TtyFd = open(kTerminalPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (TtyFd < 0) {
         Fail(errno, "no terminal to show the screen on");
         return false;
     }
     struct termios shellModes;
-    if (tcgetattr(ttyFd, &shellModes) != 0) {
+    if (tcgetattr(TtyFd, &shellModes) != 0) {
         Fail(errno, "no terminal to show the screen on");
-        close(ttyFd);
+        close(TtyFd);
         return false;
     }
-    int inputFd = fcntl(ttyFd, F_DUPFD_CLOEXEC, 0);
-    FILE* output = fdopen(ttyFd, "w");
+    int inputFd = fcntl(TtyFd, F_DUPFD_CLOEXEC, 0);
+    FILE* output = fdopen(TtyFd, "w");
     FILE* input = inputFd < 0 ? nullptr : fdopen(inputFd, "r");
     if (output == nullptr || input == nullptr) {
         Fail(errno, "cannot use the terminal");
@@ -138,9 +138,9 @@ bool TerminalStart()
         if (input != nullptr) fclose(input);
         return false;
     }
-    if (!SuitableTerminalType(ttyFd, failureText, sizeof failureText)) {
-        state = State::Failed;
-        failure = kUnsuitableTerminalExit;
+    if (!SuitableTerminalType(TtyFd, FailureText, sizeof FailureText)) {
+        CurrentState = State::Failed;
+        FailureCode = kUnsuitableTerminalExit;
         fclose(output);
         fclose(input);
         return false;
@@ -148,14 +148,14 @@ bool TerminalStart()
     ChooseUtf8Locale();
     // Before curses starts, so that it does not put handlers of its own there.
     InstallFatalSignalHandlers();
-    session = newterm(nullptr, output, input);
-    if (session == nullptr) {
+    Session = newterm(nullptr, output, input);
+    if (Session == nullptr) {
         Fail(ENOTTY, "cannot use the terminal");
         fclose(output);
         fclose(input);
         return false;
     }
-    set_term(session);
+    set_term(Session);
     WatchForContinue();
     raw();  // Ctrl+C, Ctrl+S and the like are keys here, not signals
     noecho();
@@ -164,56 +164,56 @@ bool TerminalStart()
     intrflush(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
     if (has_colors() && start_color() == OK) {
-        depth = DepthForColours(COLORS);
+        Depth = DepthForColours(COLORS);
         // Pair 0 as the terminal's own colours: the area beside the 80x25
         // screen, the notice, and the fewest bytes to reset after a refresh.
         use_default_colors();
     }
     const char* leaveScreen = tigetstr("rmcup");
-    alternateScreen = leaveScreen != nullptr && leaveScreen != reinterpret_cast<char*>(-1) && *leaveScreen != '\0';
+    AlternateScreen = leaveScreen != nullptr && leaveScreen != reinterpret_cast<char*>(-1) && *leaveScreen != '\0';
     ResetColourPairs();
     PrepareRescue(shellModes);
-    state = State::Running;
-    repaintAll = true;
+    CurrentState = State::Running;
+    RepaintDue = true;
     return true;
 }
 
-int TerminalFailure() { return failure; }
+int TerminalFailure() { return FailureCode; }
 int TerminalSequenceDelayMs() { return kEscapeDelayMs; }
-const char* TerminalFailureText() { return failureText; }
+const char* TerminalFailureText() { return FailureText; }
 
 void TerminalShow(const ScreenState& screen)
 {
     // Back from a stop (SIGTSTP, then fg): curses has taken the terminal
     // back, but not its keypad mode.
     bool keypadLost = TakeContinued();
-    if (state == State::Paused) {
+    if (CurrentState == State::Paused) {
         // The next refresh takes the terminal back and draws it anew.
         ArmTerminalRescue();
-        state = State::Running;
-        repaintAll = true;
+        CurrentState = State::Running;
+        RepaintDue = true;
         keypadLost = true;
     }
-    if (state != State::Running) return;
+    if (CurrentState != State::Running) return;
     if (keypadLost) {
         // Switched off and on again: curses sends the keypad's mode anew.
         keypad(stdscr, FALSE);
         keypad(stdscr, TRUE);
-        repaintAll = true;
+        RepaintDue = true;
         clearok(curscr, TRUE);
     }
     if (TooSmall()) {
-        if (!showingNotice || repaintAll) ShowNotice();
-        repaintAll = false;
+        if (!NoticeShown || RepaintDue) ShowNotice();
+        RepaintDue = false;
         SetCursorVisibility(0);
         wrefresh(stdscr);
         return;
     }
-    bool everything = repaintAll || showingNotice;
+    bool everything = RepaintDue || NoticeShown;
     if (everything) werase(stdscr);
-    PaintCells(screen, depth, everything);
-    repaintAll = false;
-    showingNotice = false;
+    PaintCells(screen, Depth, everything);
+    RepaintDue = false;
+    NoticeShown = false;
     bool cursorShown = screen.cursorRow < kScreenRows && screen.cursorColumn < kScreenColumns;
     // A hidden cursor may stay wherever the drawing left it: no bytes to move it.
     leaveok(stdscr, cursorShown ? FALSE : TRUE);
@@ -222,11 +222,11 @@ void TerminalShow(const ScreenState& screen)
     wrefresh(stdscr);
 }
 
-bool TerminalShowsNotice() { return state == State::Running && showingNotice; }
+bool TerminalShowsNotice() { return CurrentState == State::Running && NoticeShown; }
 
 InputResult TerminalReadInput(int waitMs, TerminalInput* input)
 {
-    if (state != State::Running) return InputResult::Nothing;
+    if (CurrentState != State::Running) return InputResult::Nothing;
     bool wait = waitMs < 0;
     wtimeout(stdscr, waitMs);
     wint_t value;
@@ -235,16 +235,16 @@ InputResult TerminalReadInput(int waitMs, TerminalInput* input)
         if (!wait) return InputResult::Nothing;
         // A blocking read ends without input on a signal, or when the
         // terminal has gone away.
-        struct pollfd check = {ttyFd, POLLIN, 0};
+        struct pollfd check = {TtyFd, POLLIN, 0};
         bool hungUp = poll(&check, 1, 0) > 0 && (check.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-        if (hungUp || ++emptyReads > kMostEmptyReads) return InputResult::Lost;
+        if (hungUp || ++EmptyReads > kMostEmptyReads) return InputResult::Lost;
         return InputResult::Nothing;
     }
-    emptyReads = 0;
+    EmptyReads = 0;
     if (status == KEY_CODE_YES && value == KEY_RESIZE) {
         // curses has taken the new size; everything is drawn again.
         clearok(curscr, TRUE);
-        repaintAll = true;
+        RepaintDue = true;
         return InputResult::Resized;
     }
     input->isKeyCode = status == KEY_CODE_YES;
@@ -257,23 +257,23 @@ bool TerminalSharesStdout()
     // /dev/tty names the controlling terminal without being its device, so
     // comparing the two files says nothing; but only the controlling
     // terminal has a session.
-    return state == State::Running && isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) != -1;
+    return CurrentState == State::Running && isatty(STDOUT_FILENO) && tcgetsid(STDOUT_FILENO) != -1;
 }
 
 void TerminalPause()
 {
-    if (state != State::Running) return;
+    if (CurrentState != State::Running) return;
     endwin();
     DisarmTerminalRescue();
-    state = State::Paused;
+    CurrentState = State::Paused;
 }
 
 void TerminalEnd(const ScreenState& screen)
 {
-    if (state != State::Running) return;
+    if (CurrentState != State::Running) return;
     // The last picture stays only where there is no alternate screen to leave.
-    if (!alternateScreen) TerminalShow(screen);
+    if (!AlternateScreen) TerminalShow(screen);
     endwin();
     DisarmTerminalRescue();
-    state = State::Ended;
+    CurrentState = State::Ended;
 }

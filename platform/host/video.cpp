@@ -8,26 +8,26 @@ namespace {
 const uint8_t kBlank = ' ';
 const uint8_t kNormalAttribute = 0x07;
 
-uint8_t cells[kCellBufferBytes];
-bool cellsReady;
-uint8_t cursorRow;
-uint8_t cursorColumn;
-bool blinking = true;
+uint8_t Cells[kCellBufferBytes];
+bool CellsReady;
+uint8_t CursorRow;
+uint8_t CursorColumn;
+bool Blinking = true;
 
 void BlankCells()
 {
     for (size_t i = 0; i < kCellBufferBytes; i += 2) {
-        cells[i] = kBlank;
-        cells[i + 1] = kNormalAttribute;
+        Cells[i] = kBlank;
+        Cells[i + 1] = kNormalAttribute;
     }
 }
 
 // The buffer starts blank, as after a DOS CLS.
 void PrepareCells()
 {
-    if (cellsReady) return;
+    if (CellsReady) return;
     BlankCells();
-    cellsReady = true;
+    CellsReady = true;
 }
 
 // The first touch of the screen takes over the terminal. A machine without
@@ -46,51 +46,51 @@ bool Inside(uint32_t offset) { return offset < kCellBufferBytes; }
 ScreenState CurrentScreen()
 {
     PrepareCells();
-    return ScreenState{cells, cursorRow, cursorColumn, blinking};
+    return ScreenState{Cells, CursorRow, CursorColumn, Blinking};
 }
 
 void VideoPoke(uint16_t offset, uint8_t value)
 {
     Touch();
-    if (Inside(offset)) cells[offset] = value;
+    if (Inside(offset)) Cells[offset] = value;
 }
 
 uint8_t VideoPeek(uint16_t offset)
 {
     Touch();
-    return Inside(offset) ? cells[offset] : 0;
+    return Inside(offset) ? Cells[offset] : 0;
 }
 
 void VideoPut(uint16_t offset, const uint8_t* bytes, uint16_t count)
 {
     Touch();
-    for (uint32_t i = 0; i < count && Inside(offset + i); ++i) cells[offset + i] = bytes[i];
+    for (uint32_t i = 0; i < count && Inside(offset + i); ++i) Cells[offset + i] = bytes[i];
 }
 
 void VideoGet(uint16_t offset, uint8_t* bytes, uint16_t count)
 {
     Touch();
-    for (uint32_t i = 0; i < count; ++i) bytes[i] = Inside(offset + i) ? cells[offset + i] : 0;
+    for (uint32_t i = 0; i < count; ++i) bytes[i] = Inside(offset + i) ? Cells[offset + i] : 0;
 }
 
 void BiosSetCursor(uint8_t row, uint8_t column)
 {
     Touch();
-    cursorRow = row;
-    cursorColumn = column;
+    CursorRow = row;
+    CursorColumn = column;
 }
 
 void BiosSetBlink(uint8_t flag)
 {
     Touch();
-    blinking = flag != 0;
+    Blinking = flag != 0;
 }
 
 void BiosSetTextMode()
 {
     Touch();
     BlankCells();
-    cursorRow = 0;
-    cursorColumn = 0;
-    blinking = true;  // a mode set turns blinking back on, as on a VGA
+    CursorRow = 0;
+    CursorColumn = 0;
+    Blinking = true;  // a mode set turns Blinking back on, as on a VGA
 }

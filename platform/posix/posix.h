@@ -9,8 +9,13 @@
 
 #include <string>
 
-// The words after the program's name.
+// FileSaveWhole for a content of any size (an export larger than 64 KiB).
+uint16_t FileSaveWholeBytes(const char* target, const void* bytes, size_t count);
+
+// The words after the program's name, and how many there are (each
+// machine's CommandWordCount starts from it).
 void SetCommandWords(int count, char** words);
+uint8_t GivenWordCount();
 
 // Heap accounting, for measurements and tests. A limit of 0 means none.
 size_t HeapPeakBytes();
@@ -21,10 +26,17 @@ void SetHeapLimit(size_t bytes);
 // each operation whether it is to fail, and with which error code (0: go on).
 // Only the headless machine sets one. For Read and Write, kShortTransfer moves
 // half the bytes and reports success.
-enum class FileOperation { Open, Create, Read, Write, Close, Erase, Replace, Sync, Count };
+enum class FileOperation { Open, Create, Read, Write, Close, Erase, Replace, Sync, Attributes, Count };
 enum : uint16_t { kShortTransfer = 0xFFFF };
 typedef uint16_t (*FileFaultHook)(FileOperation operation);
 void SetFileFaultHook(FileFaultHook hook);
+
+// What the last FileSaveWhole that failed left under the file's name: the
+// file as it was (or still none), the new content (only its folder could not
+// be synced after the rename, so a power loss may still undo it), or neither
+// for sure (a rewrite in place whose original could not be put back).
+enum class FailedSaveLeft { Original, NewContent, Unknown };
+FailedSaveLeft LastFailedSaveLeft();
 
 // For each machine's CommandWordShown: word index as it was given, and the
 // form the screen shows put into text as CommandWordShown delivers it.

@@ -16,6 +16,7 @@ import tempfile
 import time
 import zipfile
 
+import dosbox_x
 import machines
 import scenarios
 from expect import Expect
@@ -26,9 +27,11 @@ ESCAPE = "Escape"
 # Right Ctrl and Right Alt by their keycodes in the X server's keymap: named
 # Control_R and Alt_R, xdotool would press Control_L and Alt_L with them.
 RCTRL, RALT = "105", "108"
-# The resident part's budget, in bytes, with and without the 8x16 font.
-RESIDENT_WITH_FONT = 6 * 1024
-RESIDENT_WITHOUT_FONT = 2 * 1024
+# The resident part's budget, in bytes: with the fonts of all three heights,
+# with the 8x16 one alone, without a font.
+RESIDENT_BUDGETS = {"all three fonts": 10752, "the 8x16 font": 6 * 1024, "no font": 2 * 1024}
+# The documents that give those sizes to the user.
+RESIDENT_DOCS = ("README.md", "dos_driver/dist/README.TXT")
 PARAGRAPH = 16
 
 
@@ -84,6 +87,11 @@ KEY_CASES = [
              RCTRL),
             [(0xE0, "/"), (0x37, "*"), (0x4A, "-"), (0x4E, "+"), (0xE0, "\r"), (0x3B, "\x00"),
              (0x44, "\x00")]),
+    KeyCase("the last record of the layout (\\) in the Russian mode",
+            (RCTRL, "backslash", "shift+backslash", RCTRL, "shift+backslash"),
+            [(0x2B, "\\"), (0x2B, "/"), (0x2B, "|")]),
+    KeyCase("the key that ends a pause is no key in the Russian mode either",
+            (RCTRL, "Pause", "q", "w", RCTRL), [(0x11, "ц")]),
     KeyCase("the Scroll Lock light is on in the Russian mode only",
             ("q", RCTRL, "q", RALT, "q", RALT, RCTRL, "q"),
             [(0x10, "q"), (0x10, "й"), (0x10, "┌"), (0x10, "q")], lights="0100"),
@@ -281,6 +289,114 @@ def typing_checks():
     return checks
 
 
+# Beside DOSBox's keyb gr (code page 858), loaded before or after ZUV, with a
+# layout whose q gives w (ODD_LAYOUT): in the normal mode keyb's characters
+# stay (´ and - after the dead key ´, y and z swapped with their scan codes,
+# ö, §) and q, which keyb leaves alone, gives the layout's w; in the Russian
+# mode each key gives the layout's letter by the key pressed: = that keyb
+# held back as a dead key, one . for the two words keyb gives after it, я on
+# z, ё on keyb's dead ^, and no accent of keyb's after them.
+KEYB_CASES = [
+    KeyCase("keyb's characters in the normal mode",
+            ("equal", "slash", "z", "y", "semicolon", "shift+3", "q"),
+            [(0x35, "\u00b4"), (0x35, "-"), (0x15, "y"), (0x2C, "z"), (0x27, "ö"), (0x04, "§"), (0x10, "w")]),
+    KeyCase("the layout's letters by the key pressed in the Russian mode",
+            (RCTRL, "equal", "slash", "z", "y", "semicolon", "shift+3", "grave", "e", RCTRL),
+            [(0x0D, "="), (0x35, "."), (0x2C, "я"), (0x15, "н"), (0x27, "ж"), (0x04, "№"), (0x29, "ё"),
+             (0x12, "у")]),
+    KeyCase("in the Russian mode keyb's dead keys are plain keys: no accent after them",
+            (RCTRL, "equal", "space", "grave", "Return", "grave", "BackSpace", "grave", "shift+e", RCTRL),
+            [(0x0D, "="), (0x39, " "), (0x29, "ё"), (0x1C, "\r"), (0x29, "ё"), (0x0E, "\b"), (0x29, "ё"),
+             (0x12, "У")]),
+    KeyCase("each word that comes in is translated: q after keyb's dead key",
+            ("equal", "q"), [(0x10, "\u00b4"), (0x10, "w")]),
+]
+KEYB_CODE_PAGE = "cp858"
+
+
+def check_keyb_case(case, data):
+    """As check_key_case, the normal mode's characters in keyb's code page."""
+    entries = probe_entries(data) if data is not None else None
+    if entries is None:
+        return [f"{case.name}: KEYLOG wrote nothing"]
+    russian = case.keys[0] == RCTRL
+    want = [(scan, (cp866(char) if russian else char.encode(KEYB_CODE_PAGE))[0]) for scan, char in case.gives]
+    got = [(scan, char) for scan, char, _ in entries]
+    if got != want:
+        return [f"{case.name}: keys {' '.join(f'{s:02X}:{c:02X}' for s, c in got)}, "
+                f"expected {' '.join(f'{s:02X}:{c:02X}' for s, c in want)}"]
+    return []
+
+
+KEYB_ORDERS = {"after": ["D:\\ZUV.COM E:\\ODD.KBD > NUL", "KEYB GR > NUL"],
+               "before": ["KEYB GR > NUL", "D:\\ZUV.COM E:\\ODD.KBD > NUL"]}
+
+
+def keyb(order):
+    """keyb gr loaded before or after ZUV: the same characters either way."""
+    def check(builds, keep):
+        batch, phases = list(KEYB_ORDERS[order]), []
+        for number, case in enumerate(KEYB_CASES, 1):
+            batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
+            phases.append((*case.keys, ESCAPE))
+        run = run_dos(f"keyb-{order}", builds, batch, phases, io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
+        problems = [run.problem] if run.problem else []
+        for number, case in enumerate(KEYB_CASES, 1):
+            problems += check_keyb_case(case, run.io.get(f"CASE{number}.BIN"))
+        return problems, []
+    return check
+
+
+# ZUV /S: Ctrl+Left Shift and Alt+Left Shift switch, Right Ctrl and Right Alt
+# are plain keys; a pair used with another key switches nothing.
+LCTRL, LSHIFT, LALT = "37", "50", "64"
+SHIFT_SWITCH_CASES = [
+    KeyCase("Ctrl+Left Shift switches the letters, Alt+Left Shift the frames",
+            (LCTRL + "+" + LSHIFT, "q", LALT + "+" + LSHIFT, "q", LALT + "+" + LSHIFT, "q",
+             LSHIFT + "+" + LCTRL, "q"),
+            [(0x10, "й"), (0x10, "┌"), (0x10, "й"), (0x10, "q")], lights="1010"),
+    KeyCase("Right Ctrl and Right Alt alone switch nothing, nor a pair with another key",
+            (RCTRL, "q", RALT, "q", LCTRL + "+" + LSHIFT + "+q", "q", "shift+a"),
+            [(0x10, "q"), (0x10, "q"), (0x10, "\x11"), (0x10, "q"), (0x1E, "A")]),
+]
+
+
+def shift_switches(builds, keep):
+    batch, phases = ["D:\\ZUV.COM /S > NUL"], []
+    for number, case in enumerate(SHIFT_SWITCH_CASES, 1):
+        batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
+        phases.append((*case.keys, ESCAPE))
+    run = run_dos("shift-switches", builds, batch, phases, keep=keep)
+    problems = [run.problem] if run.problem else []
+    for number, case in enumerate(SHIFT_SWITCH_CASES, 1):
+        problems += check_key_case(case, run.io.get(f"CASE{number}.BIN"))
+    return problems, []
+
+
+# The keys pressed for the counters, and the counts the block must then hold
+# (every other counter 0): F12 is the last counted; Pause's codes (E1h 1Dh
+# 45h E1h 9Dh C5h) are neither a Ctrl nor a Num Lock; q ends the pause.
+COUNTED_KEYS = ("F12", "Pause", "q", "F11", "F12", "Return")
+COUNTS = {0x58: 2, 0x57: 1, 0x10: 1, 0x1C: 1}
+
+
+def counting(builds, keep):
+    batch = ["D:\\ZUV.COM > NUL", ready_line(1), "D:\\KEYWAIT.COM", "D:\\BLKDUMP.COM E:\\BLOCK.BIN"]
+    run = run_dos("counting", builds, batch, [COUNTED_KEYS], keep=keep)
+    problems = [run.problem] if run.problem else []
+    block = run.io.get("BLOCK.BIN")
+    if block is None or len(block) != 180:
+        return problems + [f"BLKDUMP gave no block: {block!r}"], []
+    counts = {scan: block[2 * scan + 3] for scan in range(1, 89) if block[2 * scan + 3]}
+    if counts != COUNTS:
+        problems.append(f"counted {show_counts(counts)}, expected {show_counts(COUNTS)}")
+    return problems, []
+
+
+def show_counts(counts):
+    return " ".join(f"{scan:02X}h:{count}" for scan, count in sorted(counts.items()))
+
+
 # ZUVKBD on real keys: down from ` to q, its panel, right to the Russian
 # lower case, the picker; Right Ctrl, ] types ъ there, Right Ctrl; Enter picks
 # it, Esc Esc and Enter save.
@@ -358,19 +474,28 @@ SHORT_BLOCK = bytes(179)
 BAD_SIGNATURE = b"zuvkbd" + DEFAULT_LAYOUT[6:]
 NOT_LOADED = b"ZUV: not loaded, nothing to unload\r\n"
 USAGE = (b"ZUV, the keyboard driver for Russian letters and frame drawing\r\n"
-         b"Usage: ZUV [FILE.KBD] [/N]   install, or give the loaded driver a new layout\r\n"
-         b"       ZUV /U                unload\r\n"
+         b"Usage: ZUV [FILE.KBD] [/N | /H:8,14,16] [/S]   install, or give the loaded\r\n"
+         b"                                               driver a new layout\r\n"
+         b"       ZUV /U                                  unload\r\n"
          b"The layout: FILE.KBD, else ZUV.KBD here, else ZUV.KBD beside ZUV.COM.\r\n"
-         b"/N leaves the screen font alone (else a CP866 font is loaded on EGA/VGA).\r\n"
+         b"On EGA/VGA a CP866 font is kept for 8, 14 and 16-line characters;\r\n"
+         b"/H keeps only the heights named, /N none (the screen font is left alone).\r\n"
          b"Right Ctrl alone: normal <-> Russian letters (Scroll Lock light on).\r\n"
-         b"Right Alt alone: frame drawing on <-> off.\r\n")
+         b"Right Alt alone: frame drawing on <-> off.\r\n"
+         b"/S (keyboards without them): Ctrl+Left Shift and Alt+Left Shift instead.\r\n")
+BAD_COMMAND_LINE = b"ZUV: bad command line (ZUV /? shows the usage)\r\n"
 # (command, exit code, output), run one after the other; for MEMFREE, the
 # name of its number instead of the output: the numbers are compared among
-# themselves.
+# themselves; so are the Ctrl+Break vector's before and after installing,
+# which ZUV takes over only while it installs.
 MEMFREE = "D:\\MEMFREE.COM"
+BREAK_VECTOR = "D:\\VECTOR.COM 1B"
 LIFE_COMMANDS = [
     ("D:\\ZUV.COM /?", 0, USAGE),
-    ("D:\\ZUV.COM /X", 1, b"ZUV: bad command line (ZUV /? shows the usage)\r\n"),
+    ("D:\\ZUV.COM /X", 1, BAD_COMMAND_LINE),
+    ("D:\\ZUV.COM /H:12", 1, BAD_COMMAND_LINE),
+    ("D:\\ZUV.COM /H:16,", 1, BAD_COMMAND_LINE),
+    ("D:\\ZUV.COM /N /H:16", 1, BAD_COMMAND_LINE),
     ("D:\\ZUV.COM /U", 1, NOT_LOADED),
     ("D:\\ZUV.COM E:\\NONE.KBD", 1, b"ZUV: cannot open the layout E:\\NONE.KBD; nothing loaded\r\n"),
     ("D:\\ZUV.COM E:\\SHORT.KBD", 1,
@@ -381,24 +506,34 @@ LIFE_COMMANDS = [
     ("D:\\ZUV.COM /F:E:\\SHORT.BIN", 1, b"ZUV: cannot read the block file\r\n"),
     ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
     (MEMFREE, 0, "before"),
-    ("D:\\ZUV.COM", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
-    (MEMFREE, 0, "with the font"),
+    (BREAK_VECTOR, 0, "before"),
+    ("D:\\ZUV.COM", 0, LOADED),
+    (MEMFREE, 0, "all three fonts"),
+    (BREAK_VECTOR, 0, "after"),
     ("D:\\ZUV.COM E:\\OTHER.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\OTHER.KBD\r\n"),
     ("D:\\ZUV.COM E:\\SHORT.KBD", 1,
      b"ZUV: the layout is shorter than 479 bytes: E:\\SHORT.KBD; nothing loaded\r\n"),
-    ("D:\\ZUV.COM /N", 1, b"ZUV: already loaded: /N, /F and /A apply only when ZUV is installed\r\n"),
+    ("D:\\ZUV.COM /N", 1, b"ZUV: already loaded: /N, /H, /S, /F and /A apply only when ZUV is installed\r\n"),
     (MEMFREE, 0, "after the reload"),
     ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
     (MEMFREE, 0, "after ZUV /U"),
     ("D:\\ZUV.COM /U", 1, NOT_LOADED),
     ("D:\\ZUVSTAT.COM", 0, scenarios.GREETING + b"ZUV not loaded\r\n"),
-    ("D:\\ZUV.COM /N", 0, b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"),
-    (MEMFREE, 0, "without the font"),
+    ("D:\\ZUV.COM /H:16", 0, LOADED),
+    (MEMFREE, 0, "the 8x16 font"),
+    ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
+    ("D:\\ZUV.COM /N", 0, LOADED),
+    (MEMFREE, 0, "no font"),
     ("D:\\ZUV.COM /U", 0, b"ZUV: unloaded\r\n"),
     (MEMFREE, 0, "after ZUV /N and ZUV /U"),
+    # A program that takes INT 10h after ZUV: /U refuses, ZUV stays.
+    ("D:\\ZUV.COM /N", 0, LOADED),
+    ("D:\\HOOK10.COM", 0, b"HOOK10: INT 10h taken\r\n"),
+    ("D:\\ZUV.COM /U", 1, UNLOAD_REFUSED),
+    ("D:\\ZUV.COM E:\\OTHER.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\OTHER.KBD\r\n"),
 ]
 # (the free memory, the one it must equal)
-SAME_FREE_MEMORY = [("after the reload", "with the font"), ("after ZUV /U", "before"),
+SAME_FREE_MEMORY = [("after the reload", "all three fonts"), ("after ZUV /U", "before"),
                     ("after ZUV /N and ZUV /U", "before")]
 
 
@@ -416,7 +551,7 @@ def life_cycle(builds, keep):
                             "SHORT.BIN": SHORT_BLOCK},
                   programs=("ZUVSTAT",), keep=keep)
     problems = [run.problem] if run.problem else []
-    free = {}
+    free, vectors = {}, {}
     for number, (command, code, said) in enumerate(LIFE_COMMANDS, 1):
         got_code, got_said = run.result(number)
         seen = run.io.get(f"SEEN{number}.TXT")
@@ -427,82 +562,190 @@ def life_cycle(builds, keep):
                 free[said] = int(got_said.strip())
             except ValueError:
                 problems.append(f"{command} ({number}): {got_said!r}")
+        elif command == BREAK_VECTOR:
+            vectors[said] = got_said
         elif (got_code, got_said) != (code, said):
             problems.append(f"{command} ({number}): exit code {got_code}, output {got_said!r}; "
                             f"expected {code} and {said!r}")
     if problems:
         return problems, []
+    if vectors["after"] != vectors["before"]:
+        problems.append(f"INT 1Bh after ZUV installed: {vectors['after']!r}, before {vectors['before']!r}")
     for measured, expected in SAME_FREE_MEMORY:
         if free[measured] != free[expected]:
             problems.append(f"free memory {measured}: {free[measured]} paragraphs, "
                             f"expected {free[expected]} as {expected}")
-    with_font = (free["before"] - free["with the font"]) * PARAGRAPH
-    without_font = (free["before"] - free["without the font"]) * PARAGRAPH
-    for size, budget, kind in ((with_font, RESIDENT_WITH_FONT, "with"), (without_font, RESIDENT_WITHOUT_FONT,
-                                                                            "without")):
-        if not 0 < size <= budget:
-            problems.append(f"resident {kind} the font: {size} bytes, over the budget of {budget}")
-    notes = [f"resident ZUV: {with_font} bytes with the font, {without_font} without (memory blocks included)"]
+    sizes = {kind: (free["before"] - free[kind]) * PARAGRAPH for kind in RESIDENT_BUDGETS}
+    for kind, budget in RESIDENT_BUDGETS.items():
+        if not 0 < sizes[kind] <= budget:
+            problems.append(f"resident with {kind}: {sizes[kind]} bytes, over the budget of {budget}")
+    notes = ["resident ZUV: " + ", ".join(f"{sizes[kind]} bytes with {kind}" for kind in RESIDENT_BUDGETS)
+             + " (memory blocks included)"]
+    for doc in RESIDENT_DOCS:
+        text = (machines.ROOT / doc).read_text(encoding="utf-8")
+        stale = [kind for kind in RESIDENT_BUDGETS if f" {sizes[kind]} " not in text]
+        if stale:
+            problems.append(f"{doc} does not give the resident size measured with {', '.join(stale)}")
     return problems, notes
 
 
-# The glyphs of 80h (А) and EFh (я) in the font that ZUV loads.
-GLYPH_A = [
-    "........", "........", "...#....", "..###...", ".##.##..", "##...##.", "##...##.", "#######.",
-    "##...##.", "##...##.", "##...##.", "##...##.", "........", "........", "........", "........",
-]
-GLYPH_YA = [
-    "........", "........", "........", "........", "........", ".######.", "##..##..", "##..##..",
-    ".#####..", ".##.##..", ".##.##..", "##..###.", "........", "........", "........", "........",
-]
-GLYPH_BYTES = 16
-SET_MODE_3 = bytes([0xB8, 0x03, 0x00, 0xCD, 0x10, 0xC3])    # mov ax, 3; int 10h; ret
+# The glyphs of 80h (А) and EFh (я) in the fonts that ZUV loads, by height.
+GLYPHS = {
+    8: {0x80: ["....###.", "..##.##.", "##...##.", "#######.", "##...##.", "##...##.", "##...##.", "........"],
+        0xEF: ["........", "........", ".######.", "##...##.", ".######.", "..##.##.", "###..##.", "........"]},
+    14: {0x80: ["........", "........", "........", "...####.", "..##.##.", ".##..##.", "##...##.", "##...##.",
+                "#######.", "##...##.", "##...##.", "##...##.", "........", "........"],
+         0xEF: ["........", "........", "........", "........", "........", "........", ".######.", "##...##.",
+                ".######.", "..##.##.", "###..##.", "##...##.", "........", "........"]},
+    16: {0x80: ["........", "........", "...#....", "..###...", ".##.##..", "##...##.", "##...##.", "#######.",
+                "##...##.", "##...##.", "##...##.", "##...##.", "........", "........", "........", "........"],
+         0xEF: ["........", "........", "........", "........", "........", ".######.", "##..##..", "##..##..",
+                ".#####..", ".##.##..", ".##.##..", "##..###.", "........", "........", "........", "........"]},
+}
+# The codes ZUV loads: where CP866 differs from the ROM's CP437.
+LOADED_CODES = set(range(0x80, 0xB0)) | set(range(0xE0, 0x100))
+GLYPH_BYTES = 16                    # as FONTDUMP writes each glyph
+RETURN = bytes([0xC3])
 
 
-def glyph_rows(font, code):
+def int10(ax, bl=0):
+    """A program that calls INT 10h with AX and BL, then returns."""
+    return bytes([0xB8, ax & 0xFF, ax >> 8, 0xB3, bl, 0xCD, 0x10]) + RETURN
+
+
+# The calls that (re)load the ROM font, with the rows a character then has.
+MODE_SET = ("MODE3", int10(0x0003), None)   # the rows of the machine's text mode
+ROM_FONT_CALLS = {
+    "VGA": [MODE_SET, ("F1111", int10(0x1111), 14), ("F1112", int10(0x1112), 8), ("F1114", int10(0x1114), 16),
+            ("F1101", int10(0x1101), 14), ("F1102", int10(0x1102), 8), ("F1104", int10(0x1104), 16)],
+    # An EGA has no 8x16: after AX=1114h it keeps the 8 lines of AX=1112h.
+    "EGA": [MODE_SET, ("F1111", int10(0x1111), 14), ("F1112", int10(0x1112), 8), ("F1114", int10(0x1114), 8),
+            ("F1101", int10(0x1101), 14), ("F1102", int10(0x1102), 8)],
+}
+TEXT_ROWS = {"VGA": 16, "EGA": 14}
+
+
+def glyph_rows(font, code, rows):
     return [format(row, "08b").replace("0", ".").replace("1", "#")
-            for row in font[code * GLYPH_BYTES:(code + 1) * GLYPH_BYTES]]
+            for row in font[code * GLYPH_BYTES:code * GLYPH_BYTES + rows]]
 
 
 def font(builds, keep):
     """The character generator read back, on DOSBox's VGA and on an EGA."""
     problems = []
-    for machine, rows in (("VGA", 16), ("EGA", 14)):
-        problems += [f"{machine}: {problem}" for problem in font_on(machine, rows, builds, keep)]
+    for machine in ROM_FONT_CALLS:
+        problems += [f"{machine}: {problem}" for problem in font_on(machine, builds, keep)]
     return problems, []
 
 
-def font_on(machine, rows, builds, keep):
-    """The ROM font before, ours after installation and after a mode set,
-    the ROM font again after /U, and untouched with /N: in the glyphs' top
-    rows that the machine's text mode shows."""
-    steps = [("FONT0.BIN", None), ("D:\\ZUV.COM > NUL", None), ("FONT1.BIN", "ours after installation"),
-             ("D:\\MODE3.COM", None), ("FONT2.BIN", "ours after a mode set"),
-             ("D:\\ZUV.COM /U > NUL", None), ("FONT3.BIN", "the ROM's after ZUV /U"),
-             ("D:\\ZUV.COM /N > NUL", None), ("D:\\MODE3.COM", None),
-             ("FONT4.BIN", "the ROM's after ZUV /N and a mode set")]
-    batch = [f"D:\\FONTDUMP.COM E:\\{step}" if step.endswith(".BIN") else step for step, _ in steps]
-    run = run_dos(f"font-{machine}", builds, batch, extra={"MODE3.COM": SET_MODE_3},
+def font_on(machine, builds, keep):
+    """After each ROM font load and mode set: the ROM's font before ZUV; ours
+    at the height of the call with ZUV, in the codes it loads, the ROM's in
+    the others; the 16-line font for 14 lines and the ROM's 8x8 with /H:16;
+    the ROM's again after /U, and untouched with /N."""
+    calls = ROM_FONT_CALLS[machine]
+    text_rows = TEXT_ROWS[machine]
+    dump = "D:\\FONTDUMP.COM E:\\{}.BIN".format
+    batch = []
+    for name, _, _ in calls:
+        batch += [f"D:\\{name}.COM", dump(f"R{name[1:]}")]
+    batch += ["D:\\MODE3.COM", "D:\\ZUV.COM > NUL", dump("INSTALL")]
+    for name, _, _ in calls:
+        batch += [f"D:\\{name}.COM", dump(f"Z{name[1:]}")]
+    batch += ["D:\\MODE3.COM", "D:\\ZUV.COM /U > NUL", dump("UNLOADED"),
+              "D:\\ZUV.COM /H:16 > NUL", "D:\\F1111.COM", dump("H16F1111"), "D:\\F1112.COM", dump("H16F1112"),
+              "D:\\MODE3.COM", "D:\\ZUV.COM /U > NUL", "D:\\ZUV.COM /N > NUL", "D:\\MODE3.COM", dump("KEPT")]
+    run = run_dos(f"font-{machine}", builds, batch, extra={f"{name}.COM": code for name, code, _ in calls},
                   machine=None if machine == "VGA" else machine.lower(), keep=keep)
     problems = [run.problem] if run.problem else []
-    rom = run.io.get("FONT0.BIN")
-    if rom is None or len(rom) != 256 * GLYPH_BYTES:
-        return problems + ["FONTDUMP gave no font before installation"]
-    if glyph_rows(rom, 0x80)[:rows] == GLYPH_A[:rows]:
-        problems.append("the ROM font already has Cyrillic letters: the check cannot tell fonts apart")
-    for step, meaning in steps:
-        if meaning is None:
-            continue
-        got = run.io.get(step)
-        if got is None:
-            problems.append(f"no font read back for {meaning}")
-        elif meaning.startswith("ours"):
-            for code, glyph in ((0x80, GLYPH_A), (0xEF, GLYPH_YA)):
-                if glyph_rows(got, code)[:rows] != glyph[:rows]:
-                    problems.append(f"glyph {code:02X}h {meaning}: {glyph_rows(got, code)[:rows]}")
-        elif any(glyph_rows(got, code)[:rows] != glyph_rows(rom, code)[:rows] for code in range(256)):
-            problems.append(f"the font is not {meaning}")
+    fonts = {name[:-4]: data for name, data in run.io.items() if name.endswith(".BIN")}
+    if any(len(data) != 256 * GLYPH_BYTES for data in fonts.values()) or len(fonts) != 2 * len(calls) + 5:
+        return problems + [f"FONTDUMP gave no font at some step: {sorted(fonts)}"]
+    rom = {name: fonts["R" + name[1:]] for name, _, _ in calls}
+    for name, _, rows in calls:
+        if glyph_rows(rom[name], 0x80, rows or text_rows) == GLYPHS[rows or text_rows][0x80]:
+            problems.append(f"the ROM font after {name} has Cyrillic letters: the check cannot tell fonts apart")
+    steps = [("INSTALL", "MODE3", text_rows)] + [("Z" + name[1:], name, rows) for name, _, rows in calls]
+    steps += [("H16F1111", "F1111", 14)]
+    for step, call, rows in steps:
+        rows = rows or text_rows
+        got, want = fonts[step], rom[call]
+        for code in (0x80, 0xEF):
+            shown = GLYPHS[max(rows, 16) if step.startswith("H16") else rows][code][:rows]
+            if glyph_rows(got, code, rows) != shown:
+                problems.append(f"{step}: glyph {code:02X}h {glyph_rows(got, code, rows)}, expected {shown}")
+        others = [code for code in range(256) if code not in LOADED_CODES
+                  and glyph_rows(got, code, rows) != glyph_rows(want, code, rows)]
+        if others:
+            problems.append(f"{step}: the ROM's glyphs changed at {' '.join(f'{c:02X}h' for c in others[:8])}")
+    for step, call, rows, meaning in (("UNLOADED", "MODE3", text_rows, "after ZUV /U"),
+                                      ("H16F1112", "F1112", 8, "of 8 lines with /H:16"),
+                                      ("KEPT", "MODE3", text_rows, "after ZUV /N and a mode set")):
+        if any(glyph_rows(fonts[step], code, rows) != glyph_rows(rom[call], code, rows) for code in range(256)):
+            problems.append(f"the font {meaning} is not the ROM's")
     return problems
+
+
+# ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
+# EGA and a 286 with a VGA it installs from a block file (/F:, /A:), types in
+# each mode, counts, keeps its 8x8 font after INT 10h AX=1112h, unloads, and
+# switches with /S. Keys by DOSBox-X's names; a tuple is a chord.
+PROCESSOR_CASES = [
+    KeyCase("the modes", ("q", "rctrl", "q", ("lshift", "q"), "ralt", "q", "ralt", "rctrl", "q"),
+            [(0x10, "q"), (0x10, "й"), (0x10, "Й"), (0x10, "┌"), (0x10, "q")], lights="01100"),
+    KeyCase("the switch keys of /S", (("lctrl", "lshift"), "q", "rctrl", "q", ("lctrl", "lshift"), "q"),
+            [(0x10, "й"), (0x10, "й"), (0x10, "q")]),
+]
+# The block ZUV starts from: 7 presses of 1 (scan 02h). Counted on top: q 5,
+# Left Shift 1, Esc 1.
+PROCESSOR_BLOCK = bytes(7) + bytes([7]) + bytes(172)
+PROCESSOR_COUNTS = {0x02: 7, 0x10: 5, 0x2A: 1, 0x01: 1}
+
+
+def processor(cputype, machine):
+    def check(builds, keep):
+        return processor_check(cputype, machine, builds)
+    return check
+
+
+def processor_check(cputype, machine, builds):
+    why = dosbox_x.missing()
+    if why:
+        return [f"no DOSBox-X: {why}"], []
+    tools = {f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes() for tool in ("KEYLOG", "FONTDUMP", "BLKDUMP")}
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "BLOCK.BIN": PROCESSOR_BLOCK,
+             "F1112.COM": int10(0x1112), **tools}
+
+    def output(command, number):
+        return [f"{command} > OUT{number}.TXT", *machines.errorlevel_ladder(f"RC{number}.TXT")]
+    batch = [*output("ZUV /F:BLOCK.BIN /A:10920", 1), "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN",
+             "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output("ZUV /U", 2),
+             *output("ZUV /S", 3), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN", *output("ZUV /U", 4)]
+    problems = []
+    with dosbox_x.DosboxX(batch, files, cputype=cputype, machine=machine) as dos:
+        for number, case in enumerate(PROCESSOR_CASES, 1):
+            if not dos.wait_for(f"READY{number}.TXT"):
+                problems.append(f"{case.name}: the batch never got there")
+                break
+            dos.type_keys([*case.keys, "esc"])
+        if not dos.finish():
+            problems.append("the batch did not end")
+        got = dos.files()
+    run = Run(got, {})
+    problems += expect_results(run, [("ZUV /F:BLOCK.BIN /A:10920", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n"),
+                                     ("ZUV /S", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n")])
+    for number, case in enumerate(PROCESSOR_CASES, 1):
+        problems += check_key_case(case, got.get(f"CASE{number}.BIN"))
+    block = got.get("COUNTS.BIN")
+    counts = {scan: block[2 * scan + 3] for scan in range(1, 89) if block[2 * scan + 3]} if block else None
+    if counts != PROCESSOR_COUNTS:
+        problems.append(f"counted {counts and show_counts(counts)}, expected {show_counts(PROCESSOR_COUNTS)}")
+    font_read = got.get("FONT.BIN")
+    if font_read is None or glyph_rows(font_read, 0x80, 8) != GLYPHS[8][0x80]:
+        problems.append(f"glyph 80h after AX=1112h: {font_read and glyph_rows(font_read, 0x80, 8)}")
+    return [f"{cputype} ({machine}): {problem}" for problem in problems], []
 
 
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
@@ -542,7 +785,9 @@ def dist(builds, keep):
 
 
 CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
-          "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist}
+          "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
+          "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
+          "zuv-8086": processor("8086", "ega"), "zuv-286": processor("286", "svga_s3")}
 
 
 def run_check(name, builds, keep=False):

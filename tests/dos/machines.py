@@ -212,7 +212,8 @@ def errorlevel_ladder(target):
     return lines
 
 
-TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "SCRNDUMP", "DOSFAULT")
+TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR",
+         "SCRNDUMP", "DOSFAULT")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 

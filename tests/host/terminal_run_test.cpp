@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "codepage/cp866.h"
 #include "platform/headless/headless.h"
 #include "platform/host/colours.h"
-#include "platform/host/glyphs.h"
 #include "screen/screen.h"
 #include "tests/host/tmux_session.h"
 #include "tests/support/files.h"
@@ -77,7 +77,7 @@ std::vector<std::u32string> DumpText(const std::string& dump)
     std::vector<std::u32string> rows;
     for (int row = 0; row < 25; ++row) {
         std::u32string text;
-        for (int col = 0; col < 80; ++col) text += GlyphOf(static_cast<uint8_t>(dump[row * 160 + col * 2]));
+        for (int col = 0; col < 80; ++col) text += zuv::Cp866Glyph(static_cast<uint8_t>(dump[row * 160 + col * 2]));
         while (!text.empty() && text.back() == U' ') text.pop_back();
         rows.push_back(text);
     }
@@ -150,7 +150,7 @@ void ExpectCellsOf(TmuxSession& tmux, const std::string& dump, bool blinking)
             uint8_t attribute = static_cast<uint8_t>(dump[row * 160 + col * 2 + 1]);
             CellLook look = LookOf(attribute, blinking, ColourDepth::Sixteen);
             const PaneCell& cell = cells[row][col];
-            if (cell.character != GlyphOf(character) || cell.foreground != look.foreground ||
+            if (cell.character != zuv::Cp866Glyph(character) || cell.foreground != look.foreground ||
                 cell.background != look.background || cell.blink != look.blink)
                 wrong.push_back("row " + std::to_string(row) + " column " + std::to_string(col) + ": colours " +
                                 std::to_string(cell.foreground) + "/" + std::to_string(cell.background) +
@@ -195,9 +195,10 @@ protected:
     // Runs the editor from the shell; its exit status comes out as a line.
     // The command runs from a script, so before (shell commands) and words
     // (the editor's, quoted) may hold any bytes.
-    void StartEditor(const std::string& before = "", const std::string& words = "")
+    void StartEditor(const std::string& before = "", const std::string& words = "",
+                     const std::string& program = kTerminalEditor)
     {
-        WriteFileBytes(folder + "/editor.sh", "echo $$ > editor.pid; " + before + "\nexec " + kTerminalEditor + " " +
+        WriteFileBytes(folder + "/editor.sh", "echo $$ > editor.pid; " + before + "\nexec " + program + " " +
                                                   words + "\n");
         tmux->TypeLine("sh editor.sh; echo ZUV-EXIT-$?; stty -g > stty.after");
         ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, "ZUV 3.1 Keyboard Editor"); })) << tmux->Picture();
@@ -279,6 +280,24 @@ TEST_F(TerminalRun, EditorLooksLikeTheHeadlessScreenAndGivesTheShellBack)
 // Raw input: the keys a terminal would turn into signals or flow control, and
 // typed Cyrillic letters, reach the editor as the PC's character codes. The
 // picker selects the code typed and the panel shows what was picked.
+// Installed and started in a fresh home with no layout in the current folder,
+// the editor makes the user's own layout from the installed one; the line
+// that says so stays on the shell's screen.
+TEST_F(TerminalRun, AFreshHomeGetsItsOwnLayoutAndALineSayingSo)
+{
+    for (const char* made : {"/p", "/p/bin", "/p/share", "/p/share/zuv", "/h", "/empty"})
+        ASSERT_EQ(mkdir((folder + made).c_str(), 0755), 0);
+    WriteFileBytes(folder + "/p/bin/zuvkbd", ReadFileBytes(kTerminalEditor));
+    ASSERT_EQ(chmod((folder + "/p/bin/zuvkbd").c_str(), 0755), 0);
+    WriteFileBytes(folder + "/p/share/zuv/ZUV.KBD", ValidLayout());
+    StartEditor("cd empty; HOME=" + folder + "/h; export HOME; unset XDG_CONFIG_HOME", "", folder + "/p/bin/zuvkbd");
+    tmux->SendKeys({"Escape"});
+    ExpectShellBack("ZUV-EXIT-0");
+    EXPECT_TRUE(Contains(*tmux, "zuvkbd: your layout is " + folder + "/h/.config/zuv/ZUV.KBD, made now"))
+        << tmux->Picture();
+    EXPECT_EQ(ReadFileBytes(folder + "/h/.config/zuv/ZUV.KBD"), ValidLayout());
+}
+
 TEST_F(TerminalRun, ControlKeysAndTypedLettersArriveAsCharacterCodes)
 {
     StartEditor();

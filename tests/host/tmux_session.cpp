@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include "codepage/utf8.h"
+
 extern char** environ;
 
 namespace {
@@ -18,7 +20,10 @@ const char kTmux[] = "tmux";
 const auto kPollInterval = std::chrono::milliseconds(50);
 const auto kLongestWait = std::chrono::seconds(20);
 
-int sessionCount;
+int SessionCount;
+
+// What a byte that is no UTF-8 reads as.
+const char32_t kReplacementCharacter = 0xFFFD;
 
 std::u32string TrimRight(std::u32string text)
 {
@@ -73,13 +78,12 @@ void ApplySgr(const std::string& parameters, PaneCell* style)
 std::u32string FromUtf8(const std::string& text)
 {
     std::u32string out;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
     for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) value = value << 6 | (text[i] & 0x3F);
-        out.push_back(value);
+        char32_t c;
+        uint8_t length = zuv::Utf8Decode(bytes + i, text.size() - i, &c);
+        out.push_back(length == 0 ? kReplacementCharacter : c);
+        i += length == 0 ? 1 : length;
     }
     return out;
 }
@@ -88,21 +92,8 @@ std::string ToUtf8(const std::u32string& text)
 {
     std::string out;
     for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        uint8_t bytes[zuv::kUtf8MaxBytes];
+        out.append(reinterpret_cast<const char*>(bytes), zuv::Utf8Encode(c, bytes));
     }
     return out;
 }
@@ -123,7 +114,7 @@ bool TmuxSession::Available()
 }
 
 TmuxSession::TmuxSession(const std::string& folder, int columns, int rows)
-    : socket_("zuv-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCount))
+    : socket_("zuv-test-" + std::to_string(getpid()) + "-" + std::to_string(++SessionCount))
 {
     Run({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c", folder,
          "-e", "LANG=C.UTF-8", "-e", "LC_ALL=", "-e", "PS1=$ ", "-e", "ENV=", "sh"});

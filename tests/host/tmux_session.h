@@ -50,6 +50,7 @@ private:
     std::string socket_;
 };
 
+// Malformed bytes read as U+FFFD, one each.
 std::u32string FromUtf8(const std::string& text);
 std::string ToUtf8(const std::u32string& text);
 

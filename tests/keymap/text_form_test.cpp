@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,70 @@ TEST_F(KeymapText, RoundTripsByteForByte)
     }
 }
 
+// layouts/ZUV.KBD is made from layouts/zuv.txt (make layout).
+TEST_F(KeymapText, ShippedLayoutIsWhatImportMakesOfItsTable)
+{
+    CommandResult import = RunKeymap(folder, {"import", std::string(ZUV_SOURCE_DIR) + "/layouts/zuv.txt", "out.kbd"});
+    ASSERT_EQ(import.exitCode, 0) << import.errors;
+    EXPECT_EQ(ReadFileBytes(Path("out.kbd")), ShippedLayout()) << "layouts/ZUV.KBD differs from its table: make layout";
+}
+
+// Records the editor never shows, a second q and a cap of no key, are unused
+// lines; the keys they leave out have no line.
+TEST_F(KeymapText, RecordsTheEditorNeverShowsAreUnusedLines)
+{
+    std::string image = ShippedLayout();
+    image[SampleRecord('w')] = 'q';
+    image[SampleRecord('e')] = '\x9B';
+    WriteFileBytes(Path("odd.kbd"), image);
+    CommandResult text = RunKeymap(folder, {"text", "odd.kbd"});
+    ASSERT_EQ(text.exitCode, 0) << text.errors;
+    EXPECT_NE(text.output.find(u8"\nkey 'q' 71 normal 'q' 71 'Q' 51 russian 'й' A9 "), std::string::npos);
+    EXPECT_NE(text.output.find(u8"\nunused 'q' 71 normal 'w' 77 'W' 57 russian 'ц' E6 'Ц' 96 frame '┬' C2 '╦' CB "
+                               u8"caps normal:yes russian:yes reserved 00 00 flags 00\n"),
+              std::string::npos)
+        << text.output;
+    EXPECT_NE(text.output.find(u8"\nunused 'Ы' 9B normal 'e' 65 "), std::string::npos) << text.output;
+    EXPECT_EQ(text.output.find("key 'w'"), std::string::npos);
+    WriteFileBytes(Path("table.txt"), text.output);
+    CommandResult import = RunKeymap(folder, {"import", "table.txt", "out.kbd"});
+    ASSERT_EQ(import.exitCode, 0) << import.errors;
+    EXPECT_EQ(ReadFileBytes(Path("out.kbd")), image);
+}
+
+// Every layout the editor opens (479 bytes after the signature, whatever
+// they are) has a table that import makes back into it, byte for byte. In
+// batches of their own seeds, which the test runner runs side by side.
+class RandomLayouts : public KeymapText, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomLayouts, RoundTrip)
+{
+    std::mt19937 random(20261221 + GetParam());
+    const int kLayouts = 20;
+    for (int n = 0; n < kLayouts; ++n) {
+        std::string image = "ZUVKBD";
+        for (size_t i = 6; i < kLayoutBytes; ++i) image.push_back(static_cast<char>(random() & 0xFF));
+        // Most records keep a key's cap, in some order, so that some layouts
+        // have every key and others repeat or lose one.
+        if (n % 3 != 0) {
+            std::string caps = kKeyCaps;
+            std::shuffle(caps.begin(), caps.end(), random);
+            for (size_t r = 0; r < kRecords; ++r)
+                if (random() % 16 != 0 || n % 3 == 1) image[9 + r * kRecordBytes] = caps[r];
+                else image[9 + r * kRecordBytes] = caps[random() % kRecords];
+        }
+        SCOPED_TRACE("layout " + std::to_string(n));
+        WriteFileBytes(Path("in.kbd"), image);
+        CommandResult text = RunKeymap(folder, {"text", "-o", "table.txt", "in.kbd"});
+        ASSERT_EQ(text.exitCode, 0) << text.errors;
+        CommandResult import = RunKeymap(folder, {"import", "table.txt", "out.kbd"});
+        ASSERT_EQ(import.exitCode, 0) << import.errors << ReadFileBytes(Path("table.txt"));
+        ASSERT_EQ(ReadFileBytes(Path("out.kbd")), image);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomLayouts, ::testing::Range(0, 8));
+
 TEST_F(KeymapText, TableEditedByHandIsTaken)
 {
     // Blank lines, comments, CR LF line ends, lower-case hex, several blanks.
@@ -174,10 +241,17 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
         std::string message;
     } cases[] = {
         {"unknown key cap", replaced("key 'q' 71", "key 'Q' 51"),
-         "t.txt:21: key 'Q': unknown key cap 51 (no key of the layout)"},
+         "t.txt:21: key 'Q': unknown key cap 51 (no key of the layout; a record of another cap is an unused line)"},
         {"repeated key cap", replaced("key 'w' 77", "key 'q' 71"),
-         "t.txt:22: key 'q': repeated key (first on line 21)"},
+         "t.txt:22: key 'q': repeated key (first on line 21; a later record of a key is an unused line)"},
         {"missing key", lineCut(21), "t.txt:53: key 'q': missing key (no line for it in the table)"},
+        {"missing first key", lineCut(8), "t.txt:53: key '`': missing key (no line for it in the table)"},
+        {"the first record of a key as unused", replaced("key 'q' 71", "unused 'q' 71"),
+         "t.txt:21: unused 'q': a record of a key before its key line (the key's first record is its key line)"},
+        {"a 48th record", table + "unused 'Q' 51" + qLine.substr(10),
+         "t.txt:55: unused 'Q': a record more than the 47 of a layout"},
+        {"no blank before a code", replaced(u8"'й' A9", u8"'й'A9"),
+         "t.txt:21: key 'q': no blank between the character in quotes and the code of the Russian lower case"},
         {"character without a CP866 code", replaced(u8"'й' A9", u8"'€' A9"),
          u8"t.txt:21: key 'q': character '€' (Russian lower case) has no code in code page 866"},
         {"bad hex byte", replaced(u8"'й' A9", u8"'й' AZ"),
@@ -205,12 +279,24 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
         {"short header", replaced("header 00 00 00\n", "header 00 00\n"),
          "t.txt:7: missing field: header byte 8"},
         {"line of another kind", replaced("key 'w' 77", "kex 'w' 77"),
-         "t.txt:22: a line of neither header nor key: \"kex\""},
+         "t.txt:22: a line of neither header, key nor unused: \"kex\""},
         {"empty table", "", "t.txt:1: no header line"},
         {"NUL byte", replaced("header 00 00 00\n", std::string("header 00 00 00\0\n", 17)),
          "t.txt:7: control byte 00 in the line (not a text table)"},
         {"escape sequence", replaced("key 'w' 77", "kex\x1B]0;x\x07 'w' 77"),
          "t.txt:22: control byte 1B in the line (not a text table)"},
+        {"DEL byte", replaced("key 'w' 77", "key 'w' 77\x7F"), "t.txt:22: control byte 7F in the line (not a text table)"},
+        {"DEL in a comment", "# \x7F\n" + table, "t.txt:1: control byte 7F in the line (not a text table)"},
+        {"overlong escape", replaced("key 'w' 77", "kex\xC0\x9B]0;x 'w' 77"),
+         "t.txt:22: byte C0 is no UTF-8 character here (not a text table)"},
+        {"overlong key cap", replaced("key 'q' 71", "key '\xC1\xB1' 71"),
+         "t.txt:21: byte C1 is no UTF-8 character here (not a text table)"},
+        {"surrogate", replaced(u8"'й' A9", "'\xED\xA0\x80' A9"),
+         "t.txt:21: byte ED is no UTF-8 character here (not a text table)"},
+        {"sequence cut short at the line end", replaced("flags 00\nkey 'w'", "flags 00\xD0\nkey 'w'"),
+         "t.txt:21: byte D0 is no UTF-8 character here (not a text table)"},
+        {"C1 control (CSI)", replaced("key 'w' 77", "kex\xC2\x9B" "31m 'w' 77"),
+         "t.txt:22: control character U+009B in the line (not a text table)"},
     };
     const std::string kept = "the old file, which must stay";
     for (const Case& c : cases) {
@@ -262,6 +348,8 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
     lowerSignature.replace(0, 6, "zuvkbd");
     mkdir(Path("folder.kbd").c_str(), 0755);
     mkfifo(Path("fifo.kbd").c_str(), 0644);
+    // Without ZUV.KBD here the default is the user's own layout.
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
     struct Case {
         const char* name;
         const char* file;  // nullptr: the default name
@@ -271,7 +359,7 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
         std::string message;
     } cases[] = {
         {"no file, default name", nullptr, "", false, 1,
-         "zuvkeymap: ZUV.KBD: cannot open: No such file or directory\n"},
+         "zuvkeymap: " + Path("config") + "/zuv/ZUV.KBD: cannot open: No such file or directory\n"},
         {"no file", "none.kbd", "", false, 1, "zuvkeymap: none.kbd: cannot open: No such file or directory\n"},
         {"a folder", "folder.kbd", "", false, 1, "zuvkeymap: folder.kbd: cannot open: Is a directory\n"},
         {"a FIFO", "fifo.kbd", "", false, 1,
@@ -295,6 +383,28 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
             EXPECT_EQ(result.errors, c.message);
             EXPECT_EQ(result.output, "");
         }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// A name in a message line reaches the terminal: its control characters and
+// bytes that are no UTF-8 are written as \xNN, its letters as they are.
+TEST_F(KeymapText, FileNamesInMessagesAreEscaped)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"text", "a\x1B]0;x\x07.kbd"}, "zuvkeymap: a\\x1B]0;x\\x07.kbd: cannot open: No such file or directory\n"},
+        {{"xkb", "\xFF\xC0\x9B.kbd"}, "zuvkeymap: \\xFF\\xC0\\x9B.kbd: cannot open: No such file or directory\n"},
+        {{"import", "\xC2\x9B" "31m.txt", "out.kbd"},
+         "zuvkeymap: \\xC2\\x9B31m.txt: cannot open: No such file or directory\n"},
+        {{"console", u8"нет.kbd"}, u8"zuvkeymap: нет.kbd: cannot open: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        CommandResult result = RunKeymap(folder, c.words);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.errors, c.message);
+    }
 }
 
 // The name goes into a comment line; a newline in it must not end the comment.
@@ -323,20 +433,96 @@ TEST_F(KeymapText, FileNameWithANewlineStaysInTheComment)
     EXPECT_EQ(ReadFileBytes(Path("back.kbd")), ShippedLayout());
 }
 
-TEST_F(KeymapText, ReadOnlyLayoutIsRefusedAsByTheEditor)
+// Exporting only reads: root's 0644 layout exports for another user, into
+// the user's own file and to standard output.
+TEST_F(KeymapText, LayoutTheUserCannotWriteIsExported)
 {
-    WriteFileBytes(Path("ro.kbd"), ShippedLayout());
-    chmod(Path("ro.kbd").c_str(), 0444);
-    CommandResult result = RunKeymap(folder, {"xkb", "ro.kbd"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, "zuvkeymap: ro.kbd: cannot open: read-only file (layouts are opened for reading and writing)\n");
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of root's and to run as nobody";
+    chmod(folder.c_str(), 0755);
+    WriteFileBytes(Path("root.kbd"), ShippedLayout());
+    chmod(Path("root.kbd").c_str(), 0644);
+    std::string scratch = MakeTempFolder();
+    chmod(scratch.c_str(), 0777);
+    const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    const std::string keymap = std::string(ZUV_BUILD_DIR) + "/zuvkeymap";
+    std::string expected = RunKeymap(folder, {"xkb", "root.kbd"}).output;
+    ASSERT_NE(expected, "");
+    CommandResult piped = RunCommand(folder, {"sh", "-c", asNobody + keymap + " xkb root.kbd"});
+    EXPECT_EQ(piped.exitCode, 0) << piped.errors;
+    EXPECT_EQ(piped.errors, "");
+    EXPECT_EQ(piped.output, expected);
+    CommandResult written = RunCommand(folder, {"sh", "-c", asNobody + keymap + " xkb -o " + scratch + "/zuv root.kbd"});
+    EXPECT_EQ(written.exitCode, 0) << written.errors;
+    EXPECT_EQ(ReadFileBytes(scratch + "/zuv"), expected);
+    EXPECT_EQ(ReadFileBytes(Path("root.kbd")), ShippedLayout());
+    // Reading is what it needs: a file it may not read is refused.
+    chmod(Path("root.kbd").c_str(), 0600);
+    CommandResult denied = RunCommand(folder, {"sh", "-c", asNobody + keymap + " text root.kbd"});
+    EXPECT_EQ(denied.exitCode, 1);
+    EXPECT_EQ(denied.errors, "zuvkeymap: root.kbd: cannot open: Permission denied\n");
+    EXPECT_EQ(denied.output, "");
+}
+
+// -o writes the export whole into the file, and nothing when the layout is
+// refused or the file cannot be written; standard output stays empty.
+TEST_F(KeymapText, ExportIntoAFile)
+{
+    WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
+    const std::string kept = "the old file, which must stay";
+    for (const char* command : {"xkb", "console", "text"}) {
+        SCOPED_TRACE(command);
+        std::string expected = RunKeymap(folder, {command}).output;
+        for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+                 {command, "-o", "out"}, {command, "ZUV.KBD", "-o", "out"}, {command, "-o", "out", "ZUV.KBD"}}) {
+            WriteFileBytes(Path("out"), kept);
+            CommandResult result = RunKeymap(folder, words);
+            EXPECT_EQ(result.exitCode, 0) << result.errors;
+            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.errors, "");
+            EXPECT_EQ(ReadFileBytes(Path("out")), expected);
+        }
+        WriteFileBytes(Path("out"), kept);
+        WriteFileBytes(Path("short.kbd"), ShippedLayout().substr(0, 100));
+        CommandResult refused = RunKeymap(folder, {command, "-o", "out", "short.kbd"});
+        EXPECT_EQ(refused.exitCode, 4);
+        EXPECT_EQ(refused.errors, "zuvkeymap: short.kbd: shorter than 479 bytes, not a layout file\n");
+        EXPECT_EQ(ReadFileBytes(Path("out")), kept);
+        CommandResult missing = RunKeymap(folder, {command, "-o", "out", "none.kbd"});
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_EQ(ReadFileBytes(Path("out")), kept);
+    }
+    CommandResult noFolder = RunKeymap(folder, {"xkb", "-o", "no-such-folder/zuv"});
+    EXPECT_EQ(noFolder.exitCode, 6);
+    EXPECT_EQ(noFolder.errors,
+              "zuvkeymap: no-such-folder/zuv: cannot write: No such file or directory; the file is unchanged\n");
+    mkfifo(Path("fifo").c_str(), 0644);
+    CommandResult fifo = RunKeymap(folder, {"text", "-o", "fifo"});
+    EXPECT_EQ(fifo.exitCode, 6);
+    EXPECT_EQ(fifo.errors,
+              "zuvkeymap: fifo: cannot write: not a regular file (a FIFO or a device is no layout); the file is unchanged\n");
+    // The console map above was written whole although it is larger than a
+    // 16-bit count holds.
+    EXPECT_GT(RunKeymap(folder, {"console"}).output.size(), 65535u);
+}
+
+TEST_F(KeymapText, HelpAndVersionOnStandardOutput)
+{
+    CommandResult help = RunKeymap(folder, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.errors, "");
+    EXPECT_EQ(help.output.substr(0, 41), "usage: zuvkeymap xkb [-o OUT] [FILE.KBD] ");
+    CommandResult version = RunKeymap(folder, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.errors, "");
+    EXPECT_EQ(version.output, "zuvkeymap (ZUV utilities) 3.1\n");
 }
 
 TEST_F(KeymapText, CommandLineAndOutputFaults)
 {
     WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
     for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {}, {"svg"}, {"xkb", "a.kbd", "b.kbd"}, {"import", "t.txt"}}) {
+             {}, {"svg"}, {"xkb", "a.kbd", "b.kbd"}, {"import", "t.txt"}, {"text", "-o"}, {"text", "-o", ""},
+             {"xkb", "-o", "a", "-o", "b"}, {"--version", "x"}, {"--help", "x"}}) {
         CommandResult result = RunKeymap(folder, words);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.errors.substr(0, 22), "usage: zuvkeymap xkb [");

@@ -52,8 +52,8 @@ protected:
     void TearDown() override { RemoveFolder(folder); }
 
     // The symbols file for the layout, installed as symbols/zuv under
-    // folder/xkb, and xkbcomp's dump of the keymap that uses it alone.
-    std::string CompiledKeymap(const std::string& layout, const std::string& newWarnings = "")
+    // folder/xkb.
+    void InstallSymbols(const std::string& layout)
     {
         WriteFileBytes(folder + "/ZUV.KBD", layout);
         CommandResult symbols = RunKeymap(folder, {"xkb"});
@@ -61,25 +61,40 @@ protected:
         mkdir((folder + "/xkb").c_str(), 0755);
         mkdir((folder + "/xkb/symbols").c_str(), 0755);
         WriteFileBytes(folder + "/xkb/symbols/zuv", symbols.output);
-        WriteFileBytes(folder + "/keymap.xkb", KeymapSource("zuv"));
-        WriteFileBytes(folder + "/us.xkb", KeymapSource("us"));
-        CommandResult compiled = RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "keymap.xkb", "-xkb", "out.xkb"});
-        EXPECT_EQ(compiled.exitCode, 0) << compiled.errors;
-        // Warnings beyond those of the system's own data (seen with us) are
-        // about this file.
-        // (Never -xkb /dev/null: xkbcomp puts a new file in the place of its output.)
-        CommandResult plain = RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "us.xkb", "-xkb", "us-out.xkb"});
-        EXPECT_EQ(NewLines(plain.errors, compiled.errors), newWarnings);
-        return ReadFileBytes(folder + "/out.xkb");
     }
 
-    static std::string KeymapSource(const std::string& layout)
+    // xkbcomp on the keymap of these symbols (between pc and inet, as the
+    // rules put the layouts); the exit code, -1 for a crash.
+    CommandResult Xkbcomp(const std::string& symbols)
+    {
+        WriteFileBytes(folder + "/keymap.xkb", KeymapSource(symbols));
+        // (Never -xkb /dev/null: xkbcomp puts a new file in the place of its output.)
+        return RunCommand(folder, {"xkbcomp", "-I" + folder + "/xkb", "keymap.xkb", "-xkb", "out.xkb"});
+    }
+
+    // xkbcomp's dump of the keymap that uses the layout's symbols (section
+    // zuv by default, its whole keyboard) alone.
+    std::string CompiledKeymap(const std::string& layout, const std::string& newWarnings = "",
+                               const std::string& section = "zuv")
+    {
+        InstallSymbols(layout);
+        CommandResult compiled = Xkbcomp(section);
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.errors;
+        std::string dump = ReadFileBytes(folder + "/out.xkb");
+        // Warnings beyond those of the system's own data (seen with us) are
+        // about this file.
+        CommandResult plain = Xkbcomp("us");
+        EXPECT_EQ(NewLines(plain.errors, compiled.errors), newWarnings);
+        return dump;
+    }
+
+    static std::string KeymapSource(const std::string& symbols)
     {
         return "xkb_keymap {\n"
                "    xkb_keycodes { include \"evdev+aliases(qwerty)\" };\n"
                "    xkb_types { include \"complete\" };\n"
                "    xkb_compat { include \"complete\" };\n"
-               "    xkb_symbols { include \"pc+" + layout + "+inet(evdev)\" };\n"
+               "    xkb_symbols { include \"pc+" + symbols + "+inet(evdev)\" };\n"
                "};\n";
     }
 
@@ -194,9 +209,9 @@ TEST_F(KeymapXkb, OddSwitchesAndCharacters)
         {"AD01", "ALPHABETIC FOUR_LEVEL_PLUS_LOCK TWO_LEVEL TWO_LEVEL | q Q"
                  " | Cyrillic_shorti Cyrillic_SHORTI Cyrillic_shorti Cyrillic_SHORTI Cyrillic_shorti"
                  " | U250C U2554 | U250C U2554"},
-        // Two control codes: a group without symbols.
-        {"AD02", "ALPHABETIC ALPHABETIC ONE_LEVEL ONE_LEVEL | w W | Cyrillic_tse Cyrillic_TSE"
-                 " | NoSymbol | NoSymbol"},
+        // Two control codes: a group that types nothing.
+        {"AD02", "ALPHABETIC ALPHABETIC TWO_LEVEL TWO_LEVEL | w W | Cyrillic_tse Cyrillic_TSE"
+                 " | VoidSymbol VoidSymbol | VoidSymbol VoidSymbol"},
         {"AD03", "TWO_LEVEL FOUR_LEVEL_PLUS_LOCK FOUR_LEVEL_PLUS_LOCK FOUR_LEVEL_PLUS_LOCK | nobreakspace degree"
                  " | Ukrainian_ie Ukrainian_IE Ukrainian_ie Ukrainian_IE Ukrainian_ie | a A a A a | a A a A a"},
         {"AD04", "ALPHABETIC ALPHABETIC TWO_LEVEL TWO_LEVEL | Byelorussian_shortu Byelorussian_SHORTU"
@@ -208,15 +223,67 @@ TEST_F(KeymapXkb, OddSwitchesAndCharacters)
     EXPECT_NE(symbols.find("// Note: record 37: key cap 01h is no key of the layout; left out.\n"
                            "// Note: no record for key 'z'; the key is left out.\n"),
               std::string::npos);
-    EXPECT_NE(symbols.find("frame 01h (a control code: no symbol) 7Fh (a control code: no symbol)\n"),
+    EXPECT_NE(symbols.find("frame 01h (a control code: types nothing) 7Fh (a control code: types nothing)\n"),
               std::string::npos);
+}
+
+TEST_F(KeymapXkb, SingleGroupSectionsHoldOneModeAndNoModeKeys)
+{
+    std::string russian = CompiledKeymap(ShippedLayout(), "", "zuv(russian)");
+    EXPECT_NE(russian.find("name[group1]=\"ZUV Russian letters\";"), std::string::npos);
+    ExpectKeys(russian, {
+        {"TLDE", "ALPHABETIC | Cyrillic_io Cyrillic_IO"},
+        {"AD01", "ALPHABETIC | Cyrillic_shorti Cyrillic_SHORTI"},
+        {"AB10", "TWO_LEVEL | period comma"},
+        {"BKSL", "TWO_LEVEL | backslash slash"},
+        {"RALT", "TWO_LEVEL | Alt_R Meta_R"},
+    });
+    std::string frames = CompiledKeymap(ShippedLayout(), "", "zuv(frames)");
+    EXPECT_NE(frames.find("name[group1]=\"ZUV frame drawing\";"), std::string::npos);
+    ExpectKeys(frames, {
+        {"AD01", "TWO_LEVEL | U250C U2554"},
+        {"AB07", "TWO_LEVEL | periodcentered degree"},
+        {"RALT", "TWO_LEVEL | Alt_R Meta_R"},
+    });
+    std::string odd = CompiledKeymap(OddLayout(), "No symbols defined for <AB01> (keycode 52)\n", "zuv(frames)");
+    ExpectKeys(odd, {
+        {"AD02", "TWO_LEVEL | VoidSymbol VoidSymbol"},
+        {"AD03", "FOUR_LEVEL_PLUS_LOCK | a A a A a"},
+    });
+}
+
+// Each section in every place of a layout list, as the rules include it
+// (setxkbmap -layout us,zuv gives pc+us+zuv:2+inet(evdev)).
+TEST_F(KeymapXkb, EverySectionInEveryPlaceOfALayoutListCompiles)
+{
+    InstallSymbols(ShippedLayout());
+    const std::vector<std::string> lists = {
+        "zuv",
+        "us+zuv:2",
+        "zuv+us:2",
+        "us+us:2+us:3+zuv:4",
+        "us+zuv(russian):2",
+        "zuv(russian)+us:2",
+        "us+zuv(frames):2",
+        "us+zuv(russian):2+zuv(frames):3",
+        "us+us:2+us:3+zuv(frames):4",
+        "zuv+zuv(russian):2",
+    };
+    for (const std::string& list : lists) {
+        CommandResult compiled = Xkbcomp(list);
+        EXPECT_EQ(compiled.exitCode, 0) << list << "\n" << compiled.errors;
+    }
+    Xkbcomp("us+zuv(russian):2+zuv(frames):3");
+    std::string dump = ReadFileBytes(folder + "/out.xkb");
+    ExpectKeys(dump, {{"AD01", "ALPHABETIC ALPHABETIC TWO_LEVEL | q Q | Cyrillic_shorti Cyrillic_SHORTI | U250C U2554"}});
 }
 
 // ---------------------------------------------------------------- typing
 
 // Linux key codes; XKB's are 8 more.
 enum : int { kKeyQ = 16, kKeyW, kKeyE, kKeyR, kKeyT, kKeyY };
-enum : int { kKey1 = 2, kKeySlash = 53, kKeyLeftShift = 42, kKeyCapsLock = 58, kKeyRightCtrl = 97, kKeyRightAlt = 100 };
+enum : int { kKey1 = 2, kKeySlash = 53, kKeyBackslash = 43, kKeyLeftShift = 42, kKeyCapsLock = 58 };
+enum : int { kKeyRightCtrl = 97, kKeyRightAlt = 100 };
 const std::vector<int> kQwerty = {kKeyQ, kKeyW, kKeyE, kKeyR, kKeyT, kKeyY};
 
 class Typist {
@@ -238,6 +305,10 @@ public:
         return typed;
     }
 
+    // Each layout (group) of the keymap in turn, from the first, as a
+    // compositor's layout switch sets it.
+    void LockLayout(xkb_layout_index_t layout) { xkb_state_update_mask(state, 0, 0, 0, 0, 0, layout); }
+
     std::string Shifted(const std::vector<int>& keys)
     {
         xkb_state_update_key(state, kKeyLeftShift + 8, XKB_KEY_DOWN);
@@ -253,8 +324,10 @@ private:
 class KeymapTyping : public KeymapXkb {
 protected:
     // The symbols file installed for one user, where libxkbcommon looks by
-    // itself: $XDG_CONFIG_HOME/xkb/symbols/zuv.
-    xkb_keymap* UserKeymap(const std::string& layout)
+    // itself: $XDG_CONFIG_HOME/xkb/symbols/zuv; the keymap of these rules'
+    // names (layout list, variants, options).
+    xkb_keymap* UserKeymap(const std::string& layout, const char* layouts = "zuv", const char* variants = "",
+                           const char* options = "")
     {
         WriteFileBytes(folder + "/ZUV.KBD", layout);
         CommandResult symbols = RunKeymap(folder, {"xkb"});
@@ -263,11 +336,11 @@ protected:
         for (const char* dir : {"", "/xkb", "/xkb/symbols"}) mkdir((config + dir).c_str(), 0755);
         WriteFileBytes(config + "/xkb/symbols/zuv", symbols.output);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        if (context == nullptr) context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
         EXPECT_NE(context, nullptr);
-        xkb_rule_names names = {"evdev", "pc105", "zuv", "", ""};
+        xkb_rule_names names = {"evdev", "pc105", layouts, variants, options};
         xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-        EXPECT_NE(keymap, nullptr);
+        EXPECT_NE(keymap, nullptr) << layouts << " " << variants;
         return keymap;
     }
     void TearDown() override
@@ -342,6 +415,95 @@ TEST_F(KeymapTyping, CapsLockAsTheOddSwitchesSay)
         typist.Tap({kKeyRightAlt});
         EXPECT_EQ(typist.Tap({kKeyW, kKeyE, kKeyR}), "a░");
         EXPECT_EQ(typist.Shifted({kKeyE, kKeyR}), "A■");
+    }
+    xkb_keymap_unref(keymap);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeymapTyping, AControlCodeTypesNothingInAnyMode)
+{
+    std::string image = ShippedLayout();
+    // The pc symbols give this key backslash and bar.
+    SetRecord(image, '\\', {kKeep, 0x1C, 0x7F, 0x01, 0x02, 0x03, 0x04});
+    xkb_keymap* keymap = UserKeymap(image);
+    ASSERT_NE(keymap, nullptr);
+    {
+        Typist typist(keymap);
+        // The mode key pressed first (0: none), and what \ and q type then.
+        struct Step {
+            int modeKey;
+            const char* typed;
+            const char* shifted;
+        } steps[] = {
+            {0, "q", "Q"},
+            {kKeyRightCtrl, "й", "Й"},
+            {kKeyRightAlt, "┌", "╔"},
+            {kKeyRightAlt, "й", "Й"},
+            {kKeyRightCtrl, "q", "Q"},
+            {kKeyRightAlt, "┌", "╔"},
+        };
+        for (const Step& step : steps) {
+            if (step.modeKey) typist.Tap({step.modeKey});
+            EXPECT_EQ(typist.Tap({kKeyBackslash, kKeyQ}), step.typed);
+            EXPECT_EQ(typist.Shifted({kKeyBackslash, kKeyQ}), step.shifted);
+        }
+        typist.Tap({kKeyCapsLock});
+        EXPECT_EQ(typist.Tap({kKeyBackslash}), "");
+    }
+    xkb_keymap_unref(keymap);
+}
+
+// What q w e r t y type in each layout of a list. libxkbcommon keeps none of
+// the whole zuv's keys after another layout (xkbcomp keeps its normal mode);
+// another layout after it takes the place of its Russian letters.
+TEST_F(KeymapTyping, LayoutListsTypeEachLayoutsCharacters)
+{
+    struct Case {
+        const char* layouts;
+        const char* variants;
+        std::vector<std::string> typed;
+    } cases[] = {
+        {"us,zuv", ",russian", {"qwerty", "йцукен"}},
+        {"zuv,us", "russian,", {"йцукен", "qwerty"}},
+        {"us,zuv", ",frames", {"qwerty", "┌┬┐─╒╤"}},
+        {"us,zuv,zuv", ",russian,frames", {"qwerty", "йцукен", "┌┬┐─╒╤"}},
+        {"us,zuv", ",", {"qwerty"}},
+        {"zuv,us", ",", {"qwerty", "qwerty", "┌┬┐─╒╤", "┌┬┐─╒╤"}},
+    };
+    for (const Case& c : cases) {
+        xkb_keymap* keymap = UserKeymap(ShippedLayout(), c.layouts, c.variants);
+        ASSERT_NE(keymap, nullptr);
+        EXPECT_EQ(xkb_keymap_num_layouts(keymap), c.typed.size()) << c.layouts << " " << c.variants;
+        {
+            Typist typist(keymap);
+            for (size_t layout = 0; layout < c.typed.size(); ++layout) {
+                typist.LockLayout(static_cast<xkb_layout_index_t>(layout));
+                EXPECT_EQ(typist.Tap(kQwerty), c.typed[layout]) << c.layouts << " " << c.variants << " " << layout;
+            }
+        }
+        xkb_keymap_unref(keymap);
+    }
+}
+
+TEST_F(KeymapTyping, RussianLettersBesideUsOnRightCtrl)
+{
+    xkb_keymap* keymap = UserKeymap(ShippedLayout(), "us,zuv", ",russian", "grp:rctrl_toggle");
+    ASSERT_NE(keymap, nullptr);
+    EXPECT_STREQ(xkb_keymap_layout_get_name(keymap, 1), "ZUV Russian letters");
+    {
+        Typist typist(keymap);
+        EXPECT_EQ(typist.Tap(kQwerty), "qwerty");
+        typist.Tap({kKeyRightCtrl});
+        EXPECT_EQ(typist.Tap(kQwerty), "йцукен");
+        EXPECT_EQ(typist.Shifted({kKeyQ, kKeySlash}), "Й,");
+        typist.Tap({kKeyCapsLock});
+        EXPECT_EQ(typist.Tap({kKeyQ, kKeySlash}), "Й.");
+        typist.Tap({kKeyCapsLock});
+        typist.Tap({kKeyRightCtrl});
+        EXPECT_EQ(typist.Tap(kQwerty), "qwerty");
     }
     xkb_keymap_unref(keymap);
 }

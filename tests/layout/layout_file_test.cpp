@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sched.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,8 +18,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
@@ -108,6 +112,86 @@ TEST_F(LayoutFile, AFailedReadOrCloseStopsWithTheSystemsCode)
     }
 }
 
+// The reporting routines under LoadLayout and SaveLayout: each fault an
+// outcome and the system's code, the program going on.
+TEST_F(LayoutFile, ReadingReportsEachFault)
+{
+    std::string readOnly = folder + "/ro.kbd";
+    WriteFileBytes(readOnly, SampleLayout());
+    chmod(readOnly.c_str(), 0444);
+    std::string shortFile = folder + "/short.kbd";
+    WriteFileBytes(shortFile, SampleLayout().substr(0, 478));
+    std::string lower = folder + "/lower.kbd";
+    WriteFileBytes(lower, "zuvkbd" + SampleLayout().substr(6));
+    WriteFileBytes(path, SampleLayout());
+    struct Case {
+        const char* what;
+        std::string name;
+        LayoutOpen open;
+        FileOperation failing;  // Count: none
+        LayoutOutcome outcome;
+        uint16_t error;
+    } cases[] = {
+        {"read-only file, for reading", readOnly, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::Done, 0},
+        {"read-only file, for editing", readOnly, LayoutOpen::ForEditing, FileOperation::Count,
+         LayoutOutcome::CannotOpen, EACCES},
+        {"no file", folder + "/none.kbd", LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::CannotOpen,
+         ENOENT},
+        {"a folder", folder, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::CannotOpen, EISDIR},
+        {"478 bytes", shortFile, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::TooShort, 0},
+        {"signature in lower case", lower, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::BadSignature,
+         0},
+        {"failed read", path, LayoutOpen::ForReading, FileOperation::Read, LayoutOutcome::Failed, EIO},
+        {"failed close", path, LayoutOpen::ForEditing, FileOperation::Close, LayoutOutcome::Failed, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessReset();
+        if (c.failing != FileOperation::Count) HeadlessFailFile(c.failing, 1, EIO);
+        uint8_t image[kLayoutBytes];
+        uint16_t error = 0xFFFF;
+        EXPECT_EQ(ReadLayoutFile(c.name.c_str(), c.open, image, &error), c.outcome);
+        if (c.outcome == LayoutOutcome::CannotOpen || c.outcome == LayoutOutcome::Failed) EXPECT_EQ(error, c.error);
+        if (c.outcome == LayoutOutcome::Done)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(image), kLayoutBytes), SampleLayout());
+    }
+    HeadlessReset();
+}
+
+TEST_F(LayoutFile, WritingReportsEachFaultAndKeepsTheFile)
+{
+    const std::string kept = SampleLayout();
+    std::string changed = kept;
+    changed[SampleRecord('q') + kNormalLower] = 'X';
+    struct Case {
+        const char* what;
+        FileOperation failing;  // Count: none
+        uint16_t fault;
+        unsigned failingWrites;  // from the first on
+        LayoutOutcome outcome;
+        uint16_t error;
+    } cases[] = {
+        {"written", FileOperation::Count, 0, 0, LayoutOutcome::Done, 0},
+        {"failed write", FileOperation::Write, EIO, 1, LayoutOutcome::Failed, EIO},
+        // No room for a second copy: the file is rewritten in its own place.
+        {"half the bytes taken beside it", FileOperation::Write, kShortTransfer, 1, LayoutOutcome::Done, 0},
+        {"half the bytes taken in place too", FileOperation::Write, kShortTransfer, 2, LayoutOutcome::NoRoom,
+         kFileIncomplete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, kept);
+        HeadlessReset();
+        for (unsigned nth = 1; nth <= c.failingWrites; ++nth) HeadlessFailFile(c.failing, nth, c.fault);
+        uint16_t error = 0xFFFF;
+        EXPECT_EQ(WriteLayoutFile(path.c_str(), reinterpret_cast<const uint8_t*>(changed.data()), &error), c.outcome);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ReadFileBytes(path), c.outcome == LayoutOutcome::Done ? changed : kept);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
+    }
+    HeadlessReset();
+}
+
 TEST_F(LayoutFile, SaveWritesTheWholeImageAndKeepsEveryUninterpretedByte)
 {
     std::string original = SampleLayout() + std::string(521, '\x55');
@@ -159,6 +243,21 @@ ino_t Inode(const std::string& path)
 
 const uid_t kNobody = 65534;
 
+int Shell(const std::string& command) { return system(command.c_str()); }
+
+// Every extended attribute of the file, the access list among them, as
+// getfattr shows them.
+std::string AttributesOf(const std::string& path)
+{
+    FILE* pipe = popen(("getfattr --absolute-names -d -m - '" + path + "' 2>&1").c_str(), "r");
+    std::string text;
+    char buffer[512];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
 // Loads name, makes the edit and saves, in a child whose setup runs first.
 HeadlessResult EditAndSave(const std::string& name, const std::function<void()>& setup = [] {})
 {
@@ -169,25 +268,36 @@ HeadlessResult EditAndSave(const std::string& name, const std::function<void()>&
     });
 }
 
+struct Fault {
+    FileOperation operation;
+    unsigned nth;
+    uint16_t error;
+};
+
 TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
 {
     struct Case {
         const char* what;
         bool linked;  // a second name: the file is rewritten in place
-        FileOperation operation;
-        unsigned nth;  // the load reads and closes once
-        uint16_t error;
+        std::vector<Fault> faults;  // the load reads and closes once
         int exitCode;
     };
+    // Where the new file finds no room, the file itself is rewritten: the
+    // second write is the rewrite's.
     const Case cases[] = {
-        {"disk full at the write", false, FileOperation::Write, 1, ENOSPC, ENOSPC},
-        {"short write", false, FileOperation::Write, 1, kShortTransfer, 101},
-        {"failed sync", false, FileOperation::Sync, 1, EIO, EIO},
-        {"failed close", false, FileOperation::Close, 2, EIO, EIO},
-        {"in place: disk full at the write", true, FileOperation::Write, 1, ENOSPC, ENOSPC},
-        {"in place: short write", true, FileOperation::Write, 1, kShortTransfer, 101},
-        {"in place: failed sync", true, FileOperation::Sync, 1, EIO, EIO},
-        {"in place: the original cannot be read", true, FileOperation::Read, 2, EIO, EIO},
+        {"no room for the new file, nor in place", false,
+         {{FileOperation::Write, 1, ENOSPC}, {FileOperation::Write, 2, ENOSPC}}, 101},
+        {"over the quota", false, {{FileOperation::Write, 1, EDQUOT}, {FileOperation::Write, 2, EDQUOT}}, 101},
+        {"short writes", false, {{FileOperation::Write, 1, kShortTransfer}, {FileOperation::Write, 2, kShortTransfer}},
+         101},
+        {"no room at the sync, nor in place", false,
+         {{FileOperation::Sync, 1, ENOSPC}, {FileOperation::Write, 2, ENOSPC}}, 101},
+        {"failed sync", false, {{FileOperation::Sync, 1, EIO}}, EIO},
+        {"failed close", false, {{FileOperation::Close, 2, EIO}}, EIO},
+        {"in place: disk full at the write", true, {{FileOperation::Write, 1, ENOSPC}}, 101},
+        {"in place: short write", true, {{FileOperation::Write, 1, kShortTransfer}}, 101},
+        {"in place: failed sync", true, {{FileOperation::Sync, 1, EIO}}, EIO},
+        {"in place: the original cannot be read", true, {{FileOperation::Read, 2, EIO}}, EIO},
     };
     std::string original = SampleLayout();
     for (const Case& c : cases) {
@@ -198,7 +308,9 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
             ASSERT_EQ(link(path.c_str(), (folder + "/other.kbd").c_str()), 0);
         }
         ino_t inode = Inode(path);
-        HeadlessResult run = EditAndSave(path, [&] { HeadlessFailFile(c.operation, c.nth, c.error); });
+        HeadlessResult run = EditAndSave(path, [&] {
+            for (const Fault& f : c.faults) HeadlessFailFile(f.operation, f.nth, f.error);
+        });
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(IsRunErrorLine(run.output, c.exitCode));
         EXPECT_EQ(ReadFileBytes(path), original);
@@ -211,6 +323,42 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
         std::vector<std::string> entries = FolderEntries(folder);
         std::sort(entries.begin(), entries.end());
         EXPECT_EQ(entries, expected);
+    }
+}
+
+// What a failed save reports it left: the original, or the new content when
+// only the folder's sync after the rename failed.
+TEST_F(LayoutFile, AFailedSaveTellsWhatItLeft)
+{
+    struct Case {
+        const char* what;
+        std::vector<Fault> faults;
+        std::string left;
+        FailedSaveLeft told;
+    };
+    const Case cases[] = {
+        {"the file's sync", {{FileOperation::Sync, 1, EIO}}, SampleLayout(), FailedSaveLeft::Original},
+        {"the rename, then the rewrite in place",
+         {{FileOperation::Replace, 1, EIO}, {FileOperation::Sync, 2, EIO}}, SampleLayout(), FailedSaveLeft::Original},
+        {"the folder's sync", {{FileOperation::Sync, 2, EIO}}, Edited(), FailedSaveLeft::NewContent},
+        // The rewrite's sync fails, and so does the write that puts the original back.
+        {"the rename, the rewrite in place and its undoing",
+         {{FileOperation::Replace, 1, EIO}, {FileOperation::Sync, 2, EIO}, {FileOperation::Write, 3, EIO}}, Edited(),
+         FailedSaveLeft::Unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, SampleLayout());
+        HeadlessResult run = RunHeadless([&] {
+            for (const Fault& f : c.faults) HeadlessFailFile(f.operation, f.nth, f.error);
+        },
+                                         [&] {
+                                             std::string edited = Edited();
+                                             if (FileSaveWhole(path.c_str(), edited.data(), kLayoutBytes) != EIO) _exit(98);
+                                             _exit(static_cast<int>(LastFailedSaveLeft()));
+                                         });
+        EXPECT_EQ(run.exitCode, static_cast<int>(c.told));
+        EXPECT_EQ(ReadFileBytes(path), c.left);
     }
 }
 
@@ -241,6 +389,11 @@ TEST_F(LayoutFile, WhereNoNewFileCanTakeItsPlaceTheFileItselfIsRewritten)
         {"the folder takes no new file", FileOperation::Create, EACCES},
         {"a bind-mounted file", FileOperation::Replace, EBUSY},
         {"another file system", FileOperation::Replace, EXDEV},
+        {"no room for the new bytes", FileOperation::Write, ENOSPC},
+        {"the new bytes cut short", FileOperation::Write, kShortTransfer},
+        {"over the quota", FileOperation::Write, EDQUOT},
+        {"no room found at the sync", FileOperation::Sync, ENOSPC},
+        {"attributes the new file cannot take", FileOperation::Attributes, EPERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,7 +482,15 @@ TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
          [&] {
              if (chdir(folder.c_str()) != 0) _exit(98);
          },
-         true},
+         false},
+        {"extended attributes and an access list", path,
+         [&] {
+             ASSERT_EQ(Shell("setfattr -n user.zuv -v kept '" + path + "' && setfacl -m u:nobody:rw '" + path + "'"), 0);
+         },
+         [] {}, false},
+        // A new file gets the folder's default list; the layout had none.
+        {"a folder's default access list", path,
+         [&] { ASSERT_EQ(Shell("setfacl -d -m u:nobody:r '" + folder + "'"), 0); }, [] {}, false},
         // Root saves a file of nobody's: the new file is nobody's again.
         {"another user's file", path,
          [&] {
@@ -363,8 +524,10 @@ TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
         struct stat before;
         ASSERT_EQ(stat(file.c_str(), &before), 0);
         std::vector<std::string> entries = FolderEntries(folder);
+        std::string attributes = AttributesOf(file);
         HeadlessResult run = EditAndSave(c.name, c.setup);
         chmod(folder.c_str(), 0700);
+        Shell("setfacl -b '" + folder + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(ReadFileBytes(file), Edited());
         struct stat after;
@@ -373,6 +536,7 @@ TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(AttributesOf(file), attributes);
         if (c.sameInode) {
             EXPECT_EQ(after.st_ino, before.st_ino);
         }
@@ -457,6 +621,157 @@ TEST_F(LayoutFile, OnlyARegularFileIsALayout)
         SCOPED_TRACE(name);
         HeadlessResult run = RunHeadless([] { alarm(10); }, [&] { _exit(LoadLayout(Name(name)) == LoadOutcome::NotFound ? 0 : 1); });
         EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// A new file whose name leaves no room for the scratch name's ending: the
+// scratch name is cut to the system's limit instead.
+TEST_F(LayoutFile, ANewFileWithANameUpToTheLimitIsMade)
+{
+    for (int length : {NAME_MAX - 7, NAME_MAX - 6, NAME_MAX - 1, NAME_MAX}) {
+        SCOPED_TRACE(length);
+        std::string name = std::string(length - 4, 'n') + ".KBD";
+        for (const std::string& entry : FolderEntries(folder)) unlink((folder + "/" + entry).c_str());
+        HeadlessResult run = RunHeadless([] {}, [&] {
+            if (chdir(folder.c_str()) != 0) _exit(98);
+            std::string edited = Edited();
+            for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = static_cast<uint8_t>(edited[i]);
+            SaveLayout(Name(name));
+        });
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ReadFileBytes(folder + "/" + name), Edited());
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{name});
+    }
+}
+
+// A signal that ends the program during a save takes the scratch file away
+// and leaves the original; then it ends the program as it would have, through
+// the handler that was there before (the terminal's, in the editor).
+TEST_F(LayoutFile, ASignalDuringASaveTakesTheScratchFileAway)
+{
+    struct Case {
+        const char* what;
+        int signal;
+        FileOperation operation;
+        unsigned nth;
+    };
+    const Case cases[] = {
+        {"hang-up at the write", SIGHUP, FileOperation::Write, 1},
+        {"terminate at the sync", SIGTERM, FileOperation::Sync, 1},
+        {"interrupt before the rename", SIGINT, FileOperation::Replace, 1},
+        {"quit at the close", SIGQUIT, FileOperation::Close, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path, SampleLayout());
+        HeadlessResult run = EditAndSave(path, [&] {
+            struct rlimit noCore = {0, 0};  // SIGQUIT would leave one
+            setrlimit(RLIMIT_CORE, &noCore);
+            HeadlessSignalAtFile(c.operation, c.nth, c.signal);
+        });
+        EXPECT_EQ(run.signal, c.signal);
+        EXPECT_EQ(ReadFileBytes(path), SampleLayout());
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
+    }
+    // The program's own handler still runs, after the scratch file is gone.
+    static std::string marker;
+    marker = folder + "/handled";
+    HeadlessResult run = EditAndSave(path, [] {
+        signal(SIGTERM, [](int) {
+            WriteFileBytes(marker, "handled");
+            _exit(3);
+        });
+        HeadlessSignalAtFile(FileOperation::Sync, 1, SIGTERM);
+    });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(ReadFileBytes(path), SampleLayout());
+    std::vector<std::string> entries = FolderEntries(folder);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"ZUV.KBD", "handled"}));
+    // A signal after the save is the program's alone: nothing is erased.
+    unlink(marker.c_str());
+    HeadlessResult after = EditAndSave(path, [] {});
+    EXPECT_EQ(after.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(path), Edited());
+}
+
+// A link to a file not there yet is saved through, as a link to a file is:
+// the file is made where the link points, and the link stays.
+TEST_F(LayoutFile, ASaveThroughALinkToNoFileMakesTheFileItPointsTo)
+{
+    ASSERT_EQ(mkdir((folder + "/keep").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("keep/hop", path.c_str()), 0);                         // relative to its folder
+    ASSERT_EQ(symlink((folder + "/keep/new.kbd").c_str(), (folder + "/keep/hop").c_str()), 0);  // absolute
+    HeadlessResult run = RunHeadless([] {}, [&] {
+        std::string edited = Edited();
+        for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = static_cast<uint8_t>(edited[i]);
+        SaveLayout(Name(path));
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFileBytes(folder + "/keep/new.kbd"), Edited());
+    struct stat status;
+    ASSERT_EQ(lstat(path.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    std::vector<std::string> entries = FolderEntries(folder + "/keep");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"hop", "new.kbd"}));
+
+    // Links in a circle lead to no file: nothing is made.
+    std::string circle = folder + "/circle.kbd";
+    ASSERT_EQ(symlink("circle.kbd", circle.c_str()), 0);
+    HeadlessResult loop = RunHeadless([] {}, [&] { SaveLayout(Name(circle)); });
+    EXPECT_EQ(loop.exitCode, ELOOP);
+    ASSERT_EQ(lstat(circle.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+// On a full disk the new file finds no room, and the layout is rewritten in
+// place over its own bytes; a new layout finds no room at all and is error
+// 101, as on DOS. A small tmpfs filled up, in a mount namespace of the test's
+// own; what the save left is judged inside it.
+TEST_F(LayoutFile, OnAFullDiskTheFileIsRewrittenInPlace)
+{
+    std::string small = folder + "/small";
+    ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
+    const int kNoMounts = 77, kRoomLeft = 96, kWrongFile = 1;
+    struct Case {
+        const char* what;
+        std::string before;  // empty: no layout yet
+    };
+    const Case cases[] = {
+        {"a layout of 479 bytes", SampleLayout()},
+        {"a layout of 1000 bytes", SampleLayout() + std::string(521, 'x')},
+        {"a new layout", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string layout = small + "/ZUV.KBD";
+        HeadlessResult run = RunHeadless(
+            [&] {
+                if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("zuv-test", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+                    _exit(kNoMounts);
+                if (!c.before.empty()) WriteFileBytes(layout, c.before);
+                int filler = open((small + "/filler").c_str(), O_CREAT | O_WRONLY, 0600);
+                std::string block(4096, 'f');
+                while (write(filler, block.data(), block.size()) > 0) {
+                }
+                if (errno != ENOSPC || write(filler, "f", 1) >= 0) _exit(kRoomLeft);
+                close(filler);
+            },
+            [&] {
+                std::string edited = Edited();
+                uint16_t error = FileSaveWhole(layout.c_str(), edited.data(), kLayoutBytes);
+                std::vector<std::string> entries = FolderEntries(small);
+                std::sort(entries.begin(), entries.end());
+                bool right = c.before.empty()
+                                 ? error == kFileIncomplete && entries == std::vector<std::string>{"filler"}
+                                 : error == 0 && ReadFileBytes(layout) == Edited() &&
+                                       entries == (std::vector<std::string>{"ZUV.KBD", "filler"});
+                _exit(right ? 0 : kWrongFile);
+            });
+        if (run.exitCode == kNoMounts) GTEST_SKIP() << "no mount namespace for this user";
+        EXPECT_EQ(run.exitCode, 0) << run.output;
     }
 }
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_editor/editor.h"
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -30,12 +30,12 @@ struct EditorRun {
     std::string file;  // the layout file afterwards
 };
 
-// Runs the editor in a fresh folder holding ZUV.KBD with the given bytes.
+// Runs the editor in a fresh folder holding fileName with the given bytes.
 EditorRun RunEditor(const std::string& layout, std::vector<uint16_t> keys, std::vector<std::string> words = {},
-                    std::function<void()> more = [] {})
+                    std::function<void()> more = [] {}, const std::string& fileName = "ZUV.KBD")
 {
     std::string folder = MakeTempFolder();
-    std::string path = folder + "/ZUV.KBD";
+    std::string path = folder + "/" + fileName;
     WriteFileBytes(path, layout);
     EditorRun run;
     run.result = RunHeadless(
@@ -201,28 +201,14 @@ TEST(EditorStartUp, AWordTooLongForTheNameIsAFileThatCannotBeOpened)
 {
     std::string cut = std::string(251, 'n') + ".KBD";  // the first 255 bytes of the word
     std::string word = cut + std::string(45, 'x');
-    std::string folder = MakeTempFolder();
-    WriteFileBytes(folder + "/" + cut, SampleLayout());
-    HeadlessResult run = RunHeadless(
-        [&] {
-            if (chdir(folder.c_str()) != 0) _exit(98);
-            static std::string kept;
-            static char* argv[1];
-            kept = word;
-            argv[0] = &kept[0];
-            SetCommandWords(1, argv);
-            // Should the editor open the file: change a switch and save.
-            HeadlessSetScript({D, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, kKeyEnter});
-        },
-        [] {
-            InitScreen();
-            RunLayoutEditor();
-        });
-    EXPECT_EQ(run.exitCode, 0);
-    ASSERT_GE(run.dumps.size(), 1u);
-    EXPECT_EQ(DumpRow(run.dumps[0], 10).substr(4, 72),
+    // Should the editor open the file: change a switch and save.
+    std::vector<uint16_t> keys = {D, kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, kKeyEnter};
+    EditorRun run = RunEditor(SampleLayout(), keys, {word}, [] {}, cut);
+    EXPECT_EQ(run.result.exitCode, 0);
+    ASSERT_GE(run.result.dumps.size(), 1u);
+    EXPECT_EQ(DumpRow(run.result.dumps[0], 10).substr(4, 72),
               "Файл \"" + std::string(26, 'n') + "..." + std::string(26, 'x') + "\" не найден");
-    EXPECT_EQ(ReadFileBytes(folder + "/" + cut), SampleLayout());
+    EXPECT_EQ(run.file, SampleLayout());
 }
 
 TEST(EditorStartUp, ShortFilesStopWithError100AndAReadOnlyFileIsNotFound)
@@ -383,13 +369,18 @@ TEST(SavePrompt, AFailedSaveKeepsTheOriginalAndEndsWithItsErrorNumber)
         uint16_t error;
         int exitCode;
     };
-    for (Case c : {Case{FileOperation::Write, ENOSPC, ENOSPC}, Case{FileOperation::Write, kShortTransfer, 101},
+    // A full disk is error 101, as on DOS.
+    for (Case c : {Case{FileOperation::Write, ENOSPC, 101}, Case{FileOperation::Write, kShortTransfer, 101},
                    Case{FileOperation::Close, EIO, EIO}}) {
         std::string layout = SampleLayout();
         // The first close is the load's.
         unsigned nth = c.operation == FileOperation::Close ? 2 : 1;
         EditorRun run = RunEditor(layout, {kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, kKeyEnter},
-                                  {}, [c, nth] { HeadlessFailFile(c.operation, nth, c.error); });
+                                  {}, [c, nth] {
+                                      HeadlessFailFile(c.operation, nth, c.error);
+                                      // A write that finds no room is tried again in place.
+                                      if (c.operation == FileOperation::Write) HeadlessFailFile(c.operation, 2, c.error);
+                                  });
         EXPECT_EQ(run.result.exitCode, c.exitCode);
         EXPECT_TRUE(IsRunErrorLine(run.result.output, c.exitCode));
         EXPECT_EQ(run.file, layout);
@@ -401,30 +392,16 @@ TEST(SavePrompt, AFailedSaveKeepsTheOriginalAndEndsWithItsErrorNumber)
 TEST(SavePrompt, ALongFileNameIsShortenedSoTheTitleStaysOnTheRow)
 {
     std::string name = std::string(70, 'n') + ".KBD";
-    std::string folder = MakeTempFolder();
-    WriteFileBytes(folder + "/" + name, SampleLayout());
-    HeadlessResult run = RunHeadless(
-        [&] {
-            if (chdir(folder.c_str()) != 0) _exit(98);
-            static std::string word;
-            static char* argv[1];
-            word = name;
-            argv[0] = &word[0];
-            SetCommandWords(1, argv);
-            HeadlessSetScript({kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, D, kKeyEnter});
-        },
-        [] {
-            InitScreen();
-            RunLayoutEditor();
-        });
-    ASSERT_EQ(run.dumps.size(), 1u);
-    std::string row = DumpRow(run.dumps[0], 10);
+    std::vector<uint16_t> keys = {kKeyEnter, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc, kKeyEsc, D, kKeyEnter};
+    EditorRun run = RunEditor(SampleLayout(), keys, {name}, [] {}, name);
+    ASSERT_EQ(run.result.dumps.size(), 1u);
+    std::string row = DumpRow(run.result.dumps[0], 10);
     // 76 characters of title from column 2 with a blank on each side.
     EXPECT_EQ(row.substr(0, 2), "║ ");
     EXPECT_EQ(row.substr(2, 34), "  Файл " + std::string(27, 'n'));
     EXPECT_EQ(row.substr(36, 3), "...");
     EXPECT_EQ(row.substr(39, 41), std::string(23, 'n') + ".KBD был изменен  ");
-    EXPECT_NE(ReadFileBytes(folder + "/" + name), SampleLayout());
+    EXPECT_NE(run.file, SampleLayout());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_editor/key_panel.h"
-#include "layout/layout_file.h"
+#include "layout/layout_image.h"
 #include "layout_editor/symbol_picker.h"
 #include "platform/headless/headless.h"
 #include "screen/screen.h"
@@ -110,7 +110,11 @@ TEST_F(Picker, GivesBackTheScreenUnderTheWindowAndItsShadow)
     HeadlessSetScript({kKeyDown, kKeyRight, 'x', kKeyEnter});
     PickSymbol(0x33);
     EXPECT_EQ(ScreenSnapshot(), before);
-    EXPECT_EQ(WindowCount, 0);
+    // No window of the picker's is left open: closing one now gives nothing back.
+    FillBox(0, 0, 24, 79, 0x07, 'z');
+    std::vector<uint8_t> painted = ScreenSnapshot();
+    CloseWindow();
+    EXPECT_EQ(ScreenSnapshot(), painted);
 }
 
 class Panel : public ::testing::Test {

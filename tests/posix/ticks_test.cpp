@@ -1,6 +1,11 @@
 // The BIOS tick count from the time of day.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <time.h>
+
+#include <string>
+
 #include "platform/posix/ticks.h"
 
 namespace {
@@ -38,10 +43,35 @@ TEST(Ticks, WrapAtMidnight)
         if (ticks > highest) highest = ticks;
         previous = ticks;
     }
-    EXPECT_EQ(highest, kBiosTicksPerDay - 1);
-    EXPECT_EQ(TicksAtTimeOfDay(kDay - 1), kBiosTicksPerDay - 1);
+    EXPECT_EQ(highest, 0x1800AFu);
+    EXPECT_EQ(TicksAtTimeOfDay(kDay - 1), 0x1800AFu);
     EXPECT_EQ(TicksAtTimeOfDay(kDay), 0u);  // a leap second
-    EXPECT_EQ(kBiosTicksPerDay, 0x1800B0u);
+}
+
+// The count follows the local time of day: three hours east of UTC it is
+// three hours' ticks (196630) on, midnight or not.
+TEST(Ticks, NowIsTheLocalTimeOfDay)
+{
+    const char* saved = getenv("TZ");
+    std::string before = saved != nullptr ? saved : "";
+    auto ticksIn = [](const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+        return TicksNow();
+    };
+    uint32_t utc = ticksIn("UTC0");
+    uint32_t east = ticksIn("<+03>-3");
+    uint32_t utcAgain = ticksIn("UTC0");
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    uint32_t ahead = (east + 0x1800B0 - utc) % 0x1800B0;
+    uint32_t passed = (utcAgain + 0x1800B0 - utc) % 0x1800B0;
+    EXPECT_GE(ahead, 196630u - 1) << utc << " " << east;
+    EXPECT_LE(ahead, 196630u + 1 + passed) << utc << " " << east;
 }
 
 TEST(Ticks, NeverGoBackWithinTheDay)

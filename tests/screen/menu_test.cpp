@@ -18,17 +18,20 @@ void AddItems(uint8_t count)
     for (uint8_t i = 0; i < count; ++i) MenuAdd(static_cast<uint8_t>(5 + i), static_cast<uint8_t>(10 + 3 * i), Text("x"));
 }
 
-TEST(Menu, AddStoresAndDrawsTheTextBetweenBlanks)
+TEST(Menu, AddDrawsTheTextBetweenBlanksAndRunSelectsItWhole)
 {
     HeadlessReset();
     FillBox(12, 30, 12, 60, 0x07, '.');
     MenuReset(kNormal, kSelected);
     EXPECT_EQ(ScreenChars(12, 30, 3), "...");  // a reset draws nothing
     MenuAdd(12, 37, Text("Да"));
-    EXPECT_EQ(MenuCount, 1);
-    EXPECT_EQ(MenuItems[0].text.length, 4);
     EXPECT_EQ(ScreenChars(12, 36, 6), ". Да .");
-    EXPECT_EQ(ScreenAttrs(12, 37, 4), std::vector<uint8_t>(4, kNormal));
+    EXPECT_EQ(ScreenAttrs(12, 36, 6), (std::vector<uint8_t>{0x07, kNormal, kNormal, kNormal, kNormal, 0x07}));
+    // The only item: End stays on it, and it is drawn selected, blanks and all.
+    HeadlessSetScript({kKeyEnd, kKeyEnter});
+    EXPECT_EQ(MenuRun(1), 1);
+    EXPECT_EQ(ScreenAttrs(12, 36, 6),
+              (std::vector<uint8_t>{0x07, kSelected, kSelected, kSelected, kSelected, 0x07}));
 }
 
 TEST(Menu, KeysMoveAndWrapInTheOrderOfAdding)
@@ -83,10 +86,10 @@ TEST(Menu, AFortyFirstItemIsIgnored)
     for (uint8_t i = 0; i < kMenuSlots; ++i) MenuAdd(1, i, CharText(static_cast<uint8_t>('A' + i % 26)));
     FillBox(3, 0, 3, 5, 0x07, '.');
     MenuAdd(3, 0, Text("extra"));
-    EXPECT_EQ(MenuCount, kMenuSlots);
     EXPECT_EQ(ScreenChars(3, 0, 5), ".....");
     HeadlessSetScript({kKeyEnd, kKeyEnter});
     EXPECT_EQ(MenuRun(1), 40);
+    EXPECT_EQ(ScreenChars(3, 0, 5), ".....");  // nor drawn by the run
 }
 
 }  // namespace

@@ -137,37 +137,39 @@ TEST_F(Screen, EmptyTitleLeavesTheTopEdgeAndOddSpareGoesRight)
     EXPECT_EQ(ScreenChars(2, 22, 7), "2 abc 2");
 }
 
+// Paints over the whole screen and closes a window: true when that gave
+// nothing back, so no window was open.
+bool NoWindowOpen()
+{
+    FillBox(0, 0, 24, 79, 0x07, 'z');
+    std::vector<uint8_t> painted = ScreenSnapshot();
+    CloseWindow();
+    return ScreenSnapshot() == painted;
+}
+
 TEST_F(Screen, WindowsGiveBackExactlyWhatTheyCoveredLastInFirstOut)
 {
     PaintPattern();
     std::vector<uint8_t> before = ScreenSnapshot();
     OpenWindow(8, 20, 12, 60, 0x1F, 0x1E, Text(kStyle), Text("T"), kWithShadow);
-    EXPECT_EQ(WindowCount, 1);
-    ASSERT_NE(TopWindow, nullptr);
-    EXPECT_EQ(TopWindow->bottom, 13);
-    EXPECT_EQ(TopWindow->right, 62);
-    // Drawn over after opening: still given back.
+    // Drawn over after opening, the shadow's row and columns too: still given back.
     FillBox(8, 20, 13, 62, 0x42, 'x');
     std::vector<uint8_t> underSecond = ScreenSnapshot();
     OpenWindow(5, 30, 15, 70, 0x30, 0x30, Text(kStyle), Text("second"), kWithShadow);
-    EXPECT_EQ(WindowCount, 2);
     CloseWindow();
     EXPECT_EQ(ScreenSnapshot(), underSecond);
     CloseWindow();
-    EXPECT_EQ(WindowCount, 0);
-    EXPECT_EQ(TopWindow, nullptr);
     EXPECT_EQ(ScreenSnapshot(), before);
 
     // Closing with nothing open changes nothing.
     CloseWindow();
-    EXPECT_EQ(WindowCount, 0);
     EXPECT_EQ(ScreenSnapshot(), before);
 
     OpenWindow(0, 0, 24, 79, 0x70, 0x70, Text(kStyle), Text(""), kNoShadow);
     OpenWindow(3, 3, 20, 70, 0x1F, 0x1F, Text(kStyle), Text("x"), kWithShadow);
     CloseAllWindows();
-    EXPECT_EQ(WindowCount, 0);
     EXPECT_EQ(ScreenSnapshot(), before);
+    EXPECT_TRUE(NoWindowOpen());
 }
 
 TEST_F(Screen, ShadowOnTheLastRowStaysInsideTheBuffer)

@@ -61,7 +61,6 @@ std::string WriteReportIn(const std::string& folder, const KeyCounts& counts)
             HeadlessSetTicks(kNowLow, kStartHigh);
         },
         [] {
-            BuildBanner();
             BuildTally();
             RankTallies();
             WriteReport();
@@ -249,9 +248,9 @@ TEST(Report, EveryKeyGives183LinesWithEveryName)
 
 TEST(Banner, IsFiftySevenCharacters)
 {
-    BuildBanner();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Banner.text), Banner.length), kExpectedBanner);
-    EXPECT_EQ(Banner.length, 57);
+    ShortString banner = Banner();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(banner.text), banner.length), kExpectedBanner);
+    EXPECT_EQ(banner.length, 57);
 }
 
 }  // namespace

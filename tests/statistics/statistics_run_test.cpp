@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, StatisticsFailure,
     ::testing::Values(
         FailureCase{"Create", FileOperation::Create, 1, EACCES, EACCES, Left::NoFile, false},
-        FailureCase{"FirstLine", FileOperation::Write, 1, ENOSPC, ENOSPC, Left::Prefix, false},
+        FailureCase{"FirstLineDiskFull", FileOperation::Write, 1, ENOSPC, 101, Left::Prefix, false},
         FailureCase{"ShortThirdLine", FileOperation::Write, 3, kShortTransfer, 101, Left::Prefix, false},
         FailureCase{"ShortRateLine", FileOperation::Write, 5, kShortTransfer, 101, Left::Prefix, false},
         FailureCase{"LastLine", FileOperation::Write, 13, EIO, EIO, Left::Prefix, false},

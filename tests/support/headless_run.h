@@ -13,6 +13,7 @@ struct HeadlessResult {
     std::string finalScreen;         // a dump at the end
     std::vector<std::string> dumps;  // the dumps at the script's marks
     int blink;                       // the blink switch at the end
+    int signal;                      // the signal that ended the child, or 0
 };
 
 // Runs body on a fresh headless machine in a child process; setup runs there

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "layout/key_caps.h"
 #include "layout/layout_file.h"
 #include "platform/driver_block.h"
 #include "platform/platform.h"
@@ -47,6 +48,12 @@ const Constant kLayoutFile[] = {
     ZUV_CONSTANT(kReserved9, kDecimal),
     ZUV_CONSTANT(kCapsNormal, kHex),
     ZUV_CONSTANT(kCapsRussian, kHex),
+};
+
+const Constant kKeyCapsGroup[] = {
+    ZUV_CONSTANT(kKeyCount, kDecimal),
+    ZUV_CONSTANT(kFirstKeyScanCode, kHex),
+    ZUV_CONSTANT(kLastKeyScanCode, kHex),
 };
 
 const Constant kDriverBlock[] = {
@@ -102,6 +109,26 @@ void WriteGroup(std::FILE* out, const char* header, const Constant (&group)[N])
     }
 }
 
+// The key cap of each scan code from kFirstKeyScanCode to kLastKeyScanCode,
+// 0 for the codes of other keys between them, as a macro of data lines that
+// the driver puts where its table belongs. False when two keys share a code.
+bool WriteCapsByScanCode(std::FILE* out)
+{
+    unsigned char caps[kLastKeyScanCode - kFirstKeyScanCode + 1] = {};
+    for (unsigned k = 0; k < kKeyCount; ++k) {
+        unsigned char& cap = caps[kKeyScanCodes[k] - kFirstKeyScanCode];
+        if (cap != 0) return false;
+        cap = static_cast<unsigned char>(kKeyCaps[k]);
+    }
+    std::fprintf(out, "%%macro KeyCapsByScanCode 0\n");
+    const unsigned kPerLine = 14;
+    for (unsigned i = 0; i < sizeof caps; ++i)
+        std::fprintf(out, "%s0x%02X%s", i % kPerLine == 0 ? "        db " : "", caps[i],
+                     i + 1 == sizeof caps || i % kPerLine == kPerLine - 1 ? "\n" : ", ");
+    std::fprintf(out, "%%endmacro\n");
+    return true;
+}
+
 // nasm has no functions: KeyCountOffset becomes a macro of its two terms,
 // which holds only when the offset is that straight line of the scan code.
 bool KeyCountOffsetIsLine(unsigned* step, unsigned* base)
@@ -113,10 +140,10 @@ bool KeyCountOffsetIsLine(unsigned* step, unsigned* base)
     return true;
 }
 
-void WriteContracts(std::FILE* out, unsigned step, unsigned base)
+bool WriteContracts(std::FILE* out, unsigned step, unsigned base)
 {
     std::fprintf(out,
-                 "; Made by tools/asm-contracts from layout/layout_file.h,\n"
+                 "; Made by tools/asm-contracts from layout/layout_file.h, layout/key_caps.h,\n"
                  "; platform/driver_block.h and platform/platform.h: change those.\n"
                  "%%ifndef ZUV_CONTRACTS_INC\n"
                  "%%define ZUV_CONTRACTS_INC\n");
@@ -124,10 +151,13 @@ void WriteContracts(std::FILE* out, unsigned step, unsigned base)
     // The size as text, for the messages that name it.
     std::fprintf(out, "%%define kLayoutBytesText '%u'\n", static_cast<unsigned>(kLayoutBytes));
     std::fprintf(out, "%%define kLayoutSignature '%s'\n", kLayoutSignature);
+    WriteGroup(out, "layout/key_caps.h", kKeyCapsGroup);
+    if (!WriteCapsByScanCode(out)) return false;
     WriteGroup(out, "platform/driver_block.h", kDriverBlock);
     std::fprintf(out, "%%define KeyCountOffset(scan) (%u * (scan) + %u)\n", step, base);
     WriteGroup(out, "platform/platform.h", kPlatform);
     std::fprintf(out, "\n%%endif\n");
+    return true;
 }
 
 }  // namespace
@@ -149,7 +179,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s: %s\n", argv[0], name, std::strerror(errno));
         return 1;
     }
-    WriteContracts(out, step, base);
+    if (!WriteContracts(out, step, base)) {
+        std::fprintf(stderr, "%s: two keys of layout/key_caps.h have one scan code\n", argv[0]);
+        std::fclose(out);
+        std::remove(name);
+        return 1;
+    }
     if (std::ferror(out) | (std::fclose(out) != 0)) {
         std::fprintf(stderr, "%s: %s: %s\n", argv[0], name, std::strerror(errno));
         std::remove(name);

@@ -3,7 +3,7 @@
 ;
 ;   FONTDUMP FILE
 
-        cpu     386
+        cpu     8086
         org     100h
 
 %include "file_word.inc"

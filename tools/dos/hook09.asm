@@ -1,7 +1,7 @@
 ; HOOK09.COM: a resident program that takes INT 09h after the ones loaded
 ; before it and passes every key on: another TSR over the ZUV driver.
 
-        cpu     386
+        cpu     8086
         org     100h
 
         jmp     install

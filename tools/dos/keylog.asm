@@ -6,7 +6,7 @@
 ; code, and the shift flags (INT 16h AH=02h) right after it was read. Esc
 ; itself is not written. Exit code 1 when FILE cannot be made.
 
-        cpu     386
+        cpu     8086
         org     100h
 
 %include "contracts.inc"

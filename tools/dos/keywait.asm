@@ -1,7 +1,7 @@
 ; KEYWAIT.COM: waits until Enter is pressed on the real keyboard, so that a
 ; batch file can hold still while keys are typed into the machine.
 
-        cpu     386
+        cpu     8086
         org     100h
 
 %include "contracts.inc"

@@ -1,7 +1,7 @@
 ; MEMFREE.COM: writes the size of the largest free memory block that DOS
 ; can give, in paragraphs, as a decimal number and CR LF.
 
-        cpu     386
+        cpu     8086
         org     100h
 
         mov     ah, 4Ah            ; keep only this program's own 64K

@@ -1,0 +1,54 @@
+; BLKDUMP.COM: writes the ZUV driver's statistics block (INT 10h AX=7788h)
+; into a file. Exit code 1 when the driver does not answer or FILE cannot
+; be made.
+;
+;   BLKDUMP FILE
+
+        cpu     8086
+        org     100h
+
+%include "contracts.inc"
+%include "file_word.inc"
+
+        FILE_WORD_OR_USAGE
+        mov     [nameAt], dx
+        mov     ax, kDriverRequest
+        xor     bx, bx
+        int     10h
+        cmp     bx, kDriverAnswer
+        jne     usage
+        push    ds
+        push    es
+        pop     ds
+        mov     si, di
+        push    cs
+        pop     es
+        mov     di, copy
+        mov     cx, kDriverBlockBytes
+        rep     movsb
+        pop     ds
+        mov     ah, 3Ch
+        xor     cx, cx
+        mov     dx, [nameAt]
+        int     21h
+        jc      usage
+        mov     bx, ax
+        mov     ah, 40h
+        mov     cx, kDriverBlockBytes
+        mov     dx, copy
+        int     21h
+        mov     ah, 3Eh
+        int     21h
+        mov     ax, 4C00h
+        int     21h
+
+usage:
+        mov     ah, 09h
+        mov     dx, usageText
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+usageText       db 'Usage: BLKDUMP FILE (ZUV loaded)', 13, 10, '$'
+nameAt          dw 0
+copy:
