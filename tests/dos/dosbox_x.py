@@ -167,14 +167,26 @@ class DosboxX:
         self.close()
 
 
-def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS, attempts=2):
-    """Runs batch to its end; (whether it ended in time, the files on C:).
-    A run in which the emulator crashes is made again, attempts times in all."""
+ATTEMPTS = 2
+
+
+def again_after_crash(run, attempts=ATTEMPTS):
+    """run() (a whole run on a DosboxX of its own), made again when the
+    emulator crashes in it, attempts times in all."""
     for attempt in range(attempts):
         try:
-            with DosboxX(batch, files, cputype, machine) as dos:
-                ended = dos.finish(seconds)
-                return ended, dos.files()
+            return run()
         except EmulatorCrash:
             if attempt == attempts - 1:
                 raise
+    return None
+
+
+def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS):
+    """Runs batch to its end; (whether it ended in time, the files on C:).
+    A run in which the emulator crashes is made again."""
+    def run():
+        with DosboxX(batch, files, cputype, machine) as dos:
+            ended = dos.finish(seconds)
+            return ended, dos.files()
+    return again_after_crash(run)
