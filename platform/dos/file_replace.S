@@ -140,7 +140,8 @@ SaveWhole:
     jc      .LdropScratch
     ret
 .LonlyCopy:
-    // With the target gone the scratch file is the only copy left: keep it.
+    // With the target gone the scratch file is the only copy left: a failed
+    // rename keeps it.
 Rename:
     mov     ah, 0x56            // DS:DX old name, ES:DI new name
     mov     dx, offset scratchName

@@ -306,10 +306,12 @@ def pick_typed(e):
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
+# The Caps Lock flags of "`" are 02h: Russian on, normal off; both flipped.
+BOTH_CAPS_FLIPPED = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
+
+
 def caps_switches(e):
     e.exit_code(0)
-    # The Caps Lock flags of "`" are 02h: Russian on, normal off.
-    both_flipped = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
     shown = e.screens(4)
     if shown:
         check_panel(e, shown[0], 1, {
@@ -323,7 +325,7 @@ def caps_switches(e):
             20: PANEL_GRAVE[20]})
         check_save_prompt(e, shown[2], 3, chosen=1)
         check_left_behind(e, shown[3], 4, HIDDEN)
-    e.files({"ZUV.KBD": both_flipped})
+    e.files({"ZUV.KBD": BOTH_CAPS_FLIPPED})
 
 
 def save_esc(e):
@@ -391,7 +393,6 @@ RENAME_FAILS = "R"
 ACCESS_DENIED = 5
 # The first scratch name is denied, as DOS denies a name a folder has.
 FIRST_SCRATCH_DENIED = "C"
-BOTH_CAPS_FLIPPED = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
 
 
 def message_box(text, files):
