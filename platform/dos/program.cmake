@@ -49,7 +49,10 @@ set(ZUV_DOS_SIZE_GOAL_ZUVKBD 8192)
 set(ZUV_DOS_SIZE_GOAL_ZUVSTAT 5120)
 
 function(zuv_program name dos_name entry)
-    add_executable(${name} ${entry} $<TARGET_OBJECTS:zuv_dos_startup>)
+    # The start-up code first, built for each program: it names the program.
+    add_library(${name}_startup OBJECT ${ZUV_DOS_DIR}/crt0.S)
+    target_compile_definitions(${name}_startup PRIVATE ZUV_DOS_PROGRAM=${dos_name})
+    add_executable(${name} ${entry} $<TARGET_OBJECTS:${name}_startup>)
     target_compile_options(${name} PRIVATE ${ZUV_FREESTANDING_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARGN} zuv_platform_dos)
     set(link_dir ${PROJECT_BINARY_DIR}/link)

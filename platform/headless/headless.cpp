@@ -17,7 +17,7 @@ struct Fault {
     int signal;  // sent to the process instead, when not 0
 };
 
-struct Machine {
+struct MachineState {
     uint8_t cells[kCellBufferBytes];
     uint8_t cursorRow;
     uint8_t cursorColumn;
@@ -35,28 +35,28 @@ struct Machine {
     ExitHandler exitHandler;
 };
 
-Machine machine;
+MachineState Machine;
 
 uint16_t FileFault(FileOperation operation);
 
 void BlankScreen()
 {
     for (size_t i = 0; i < kCellBufferBytes; i += 2) {
-        machine.cells[i] = ' ';
-        machine.cells[i + 1] = 0x07;
+        Machine.cells[i] = ' ';
+        Machine.cells[i + 1] = 0x07;
     }
-    machine.cursorRow = 0;
-    machine.cursorColumn = 0;
+    Machine.cursorRow = 0;
+    Machine.cursorColumn = 0;
 }
 
 void WriteDump()
 {
     std::string dump = HeadlessScreenDump();
-    machine.dumps.push_back(dump);
-    if (machine.dumpFolder.empty()) return;
+    Machine.dumps.push_back(dump);
+    if (Machine.dumpFolder.empty()) return;
     char name[32];
-    snprintf(name, sizeof name, "/DUMP%03zu.BIN", machine.dumps.size());
-    std::string path = machine.dumpFolder + name;
+    snprintf(name, sizeof name, "/DUMP%03zu.BIN", Machine.dumps.size());
+    std::string path = Machine.dumpFolder + name;
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) return;
     fwrite(dump.data(), 1, dump.size(), file);
@@ -68,26 +68,26 @@ void WriteDump()
 void HeadlessReset()
 {
     BlankScreen();
-    machine.blink = 1;
-    machine.script.clear();
-    machine.nextWord = 0;
-    machine.dumpFolder.clear();
-    machine.dumps.clear();
-    machine.output.clear();
-    machine.driverBlock.clear();
-    machine.ticksLow = 0;
-    machine.ticksHigh = 0;
-    machine.faults.clear();
-    memset(machine.operationCounts, 0, sizeof machine.operationCounts);
-    machine.exitHandler = nullptr;
+    Machine.blink = 1;
+    Machine.script.clear();
+    Machine.nextWord = 0;
+    Machine.dumpFolder.clear();
+    Machine.dumps.clear();
+    Machine.output.clear();
+    Machine.driverBlock.clear();
+    Machine.ticksLow = 0;
+    Machine.ticksHigh = 0;
+    Machine.faults.clear();
+    memset(Machine.operationCounts, 0, sizeof Machine.operationCounts);
+    Machine.exitHandler = nullptr;
     SetHeapLimit(0);
     SetFileFaultHook(FileFault);
 }
 
 void HeadlessSetScript(const std::vector<uint16_t>& words)
 {
-    machine.script = words;
-    machine.nextWord = 0;
+    Machine.script = words;
+    Machine.nextWord = 0;
 }
 
 bool HeadlessLoadScript(const char* path)
@@ -106,49 +106,49 @@ bool HeadlessLoadScript(const char* path)
     return true;
 }
 
-void HeadlessSetDumpFolder(const char* folder) { machine.dumpFolder = folder; }
+void HeadlessSetDumpFolder(const char* folder) { Machine.dumpFolder = folder; }
 
-const std::vector<std::string>& HeadlessDumps() { return machine.dumps; }
+const std::vector<std::string>& HeadlessDumps() { return Machine.dumps; }
 
 std::string HeadlessScreenDump()
 {
-    std::string dump(reinterpret_cast<const char*>(machine.cells), kVisibleScreenBytes);
-    dump.push_back(static_cast<char>(machine.cursorColumn));
-    dump.push_back(static_cast<char>(machine.cursorRow));
+    std::string dump(reinterpret_cast<const char*>(Machine.cells), kVisibleScreenBytes);
+    dump.push_back(static_cast<char>(Machine.cursorColumn));
+    dump.push_back(static_cast<char>(Machine.cursorRow));
     return dump;
 }
 
-const uint8_t* HeadlessCells() { return machine.cells; }
-uint8_t HeadlessCursorRow() { return machine.cursorRow; }
-uint8_t HeadlessCursorColumn() { return machine.cursorColumn; }
-uint8_t HeadlessBlink() { return machine.blink; }
-const std::string& HeadlessStdout() { return machine.output; }
+const uint8_t* HeadlessCells() { return Machine.cells; }
+uint8_t HeadlessCursorRow() { return Machine.cursorRow; }
+uint8_t HeadlessCursorColumn() { return Machine.cursorColumn; }
+uint8_t HeadlessBlink() { return Machine.blink; }
+const std::string& HeadlessStdout() { return Machine.output; }
 
-void HeadlessSetDriverBlock(const std::vector<uint8_t>& block) { machine.driverBlock = block; }
+void HeadlessSetDriverBlock(const std::vector<uint8_t>& block) { Machine.driverBlock = block; }
 
 void HeadlessSetTicks(uint16_t low, uint8_t high)
 {
-    machine.ticksLow = low;
-    machine.ticksHigh = high;
+    Machine.ticksLow = low;
+    Machine.ticksHigh = high;
 }
 
 void HeadlessFailFile(FileOperation operation, unsigned nth, uint16_t error)
 {
-    machine.faults.push_back(Fault{operation, nth, error, 0});
+    Machine.faults.push_back(Fault{operation, nth, error, 0});
 }
 
 void HeadlessSignalAtFile(FileOperation operation, unsigned nth, int signal)
 {
-    machine.faults.push_back(Fault{operation, nth, 0, signal});
+    Machine.faults.push_back(Fault{operation, nth, 0, signal});
 }
 
-void HeadlessSetExitHandler(ExitHandler handler) { machine.exitHandler = handler; }
+void HeadlessSetExitHandler(ExitHandler handler) { Machine.exitHandler = handler; }
 
 namespace {
 uint16_t FileFault(FileOperation operation)
 {
-    unsigned count = ++machine.operationCounts[static_cast<int>(operation)];
-    for (const Fault& fault : machine.faults)
+    unsigned count = ++Machine.operationCounts[static_cast<int>(operation)];
+    for (const Fault& fault : Machine.faults)
         if (fault.operation == operation && fault.nth == count) {
             if (fault.signal != 0) kill(getpid(), fault.signal);
             return fault.error;
@@ -166,9 +166,9 @@ uint8_t CommandWordShown(uint8_t index, uint8_t* text) { return PutShownWord(Com
 
 // ---------------------------------------------------------------- platform.h
 
-void VideoPoke(uint16_t offset, uint8_t value) { machine.cells[offset % kCellBufferBytes] = value; }
+void VideoPoke(uint16_t offset, uint8_t value) { Machine.cells[offset % kCellBufferBytes] = value; }
 
-uint8_t VideoPeek(uint16_t offset) { return machine.cells[offset % kCellBufferBytes]; }
+uint8_t VideoPeek(uint16_t offset) { return Machine.cells[offset % kCellBufferBytes]; }
 
 void VideoPut(uint16_t offset, const uint8_t* bytes, uint16_t count)
 {
@@ -182,23 +182,23 @@ void VideoGet(uint16_t offset, uint8_t* bytes, uint16_t count)
 
 void BiosSetCursor(uint8_t row, uint8_t column)
 {
-    machine.cursorRow = row;
-    machine.cursorColumn = column;
+    Machine.cursorRow = row;
+    Machine.cursorColumn = column;
 }
 
-void BiosSetBlink(uint8_t flag) { machine.blink = flag; }
+void BiosSetBlink(uint8_t flag) { Machine.blink = flag; }
 
 void BiosSetTextMode()
 {
     BlankScreen();
-    machine.blink = 1;  // a mode set turns blinking back on, as on a VGA
+    Machine.blink = 1;  // a mode set turns blinking back on, as on a VGA
 }
 
 namespace {
 void WritePendingDumps()
 {
-    while (machine.nextWord < machine.script.size() && machine.script[machine.nextWord] == kDumpMark) {
-        ++machine.nextWord;
+    while (Machine.nextWord < Machine.script.size() && Machine.script[Machine.nextWord] == kDumpMark) {
+        ++Machine.nextWord;
         WriteDump();
     }
 }
@@ -207,20 +207,20 @@ void WritePendingDumps()
 uint16_t BiosReadKey()
 {
     WritePendingDumps();
-    if (machine.nextWord >= machine.script.size()) ProcessExit(kScriptExhaustedExit);
-    uint16_t word = machine.script[machine.nextWord++];
+    if (Machine.nextWord >= Machine.script.size()) ProcessExit(kScriptExhaustedExit);
+    uint16_t word = Machine.script[Machine.nextWord++];
     uint8_t character = static_cast<uint8_t>(word);
     return character != 0 ? character : static_cast<uint16_t>(word & 0xFF00);
 }
 
-uint16_t BiosTicksLow() { return machine.ticksLow; }
-uint8_t BiosTicksHigh() { return machine.ticksHigh; }
+uint16_t BiosTicksLow() { return Machine.ticksLow; }
+uint8_t BiosTicksHigh() { return Machine.ticksHigh; }
 
-bool DriverQuery() { return !machine.driverBlock.empty(); }
+bool DriverQuery() { return !Machine.driverBlock.empty(); }
 
 uint8_t DriverByte(uint16_t offset)
 {
-    return offset < machine.driverBlock.size() ? machine.driverBlock[offset] : 0;
+    return offset < Machine.driverBlock.size() ? Machine.driverBlock[offset] : 0;
 }
 
 // Nothing ends the headless machine from outside.
@@ -228,7 +228,7 @@ void FileEraseIfInterrupted(const char*) {}
 
 uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
 {
-    machine.output.append(static_cast<const char*>(bytes), count);
+    Machine.output.append(static_cast<const char*>(bytes), count);
     *done = count;
     return 0;
 }
@@ -237,6 +237,6 @@ void ProcessExit(uint8_t code)
 {
     // Marks after the last key read show the screen the program leaves behind.
     WritePendingDumps();
-    if (machine.exitHandler != nullptr) machine.exitHandler(code);
+    if (Machine.exitHandler != nullptr) Machine.exitHandler(code);
     _exit(code);
 }

@@ -16,9 +16,9 @@
 
 namespace {
 
-bool looked;
-std::string userLayout;
-char* userLayoutWord[1];
+bool UserLayoutLooked;
+std::string UserLayout;
+char* UserLayoutWord[1];
 
 // The user's layout, made when it is not there yet.
 void MakeWhenMissing(const std::string& path)
@@ -39,14 +39,14 @@ void MakeWhenMissing(const std::string& path)
 
 uint8_t CommandWordCount()
 {
-    if (GivenWordCount() != 0 || looked) return GivenWordCount();
-    looked = true;
+    if (GivenWordCount() != 0 || UserLayoutLooked) return GivenWordCount();
+    UserLayoutLooked = true;
     std::string path = LayoutWhenNoneNamed();
     if (path == kLayoutInCurrentFolder) return 0;
     MakeWhenMissing(path);
-    userLayout = path;
-    userLayoutWord[0] = &userLayout[0];
-    SetCommandWords(1, userLayoutWord);
+    UserLayout = path;
+    UserLayoutWord[0] = &UserLayout[0];
+    SetCommandWords(1, UserLayoutWord);
     return GivenWordCount();
 }
 

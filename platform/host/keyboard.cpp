@@ -31,14 +31,19 @@ void Dequeue(size_t count)
     QueuedInputs -= count;
 }
 
+// Without a screen the file the program shows and erases (the report) can
+// never be shown: it is erased before the stop, as at a signal.
 [[noreturn]] void NoTerminal()
 {
+    EraseFileOfInterruptedRun();
     fprintf(stderr, "%s: %s\n", program_invocation_short_name, TerminalFailureText());
     ProcessExit(static_cast<uint8_t>(TerminalFailure()));
 }
 
+// Erased here too: with hang-ups ignored (nohup) no handler does it.
 [[noreturn]] void TerminalLost()
 {
+    EraseFileOfInterruptedRun();
     raise(SIGHUP);
     ProcessExit(kHangUpExit);
 }

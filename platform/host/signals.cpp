@@ -21,17 +21,17 @@ bool EndsTheProcess(int signal)
 }
 
 // Everything the handler reads is prepared before it is armed.
-int rescueFd = -1;
-struct termios rescueModes;
-char rescueBytes[kRestoreBytesCapacity];
-size_t rescueCount;
-volatile sig_atomic_t rescueArmed;
-bool handlersInstalled;
-volatile sig_atomic_t continued;
+int RescueFd = -1;
+struct termios RescueModes;
+char RescueBytes[kRestoreBytesCapacity];
+size_t RescueCount;
+volatile sig_atomic_t RescueArmed;
+bool HandlersInstalled;
+volatile sig_atomic_t ContinueSeen;
 
 // The name of the file to erase, and whether one is set.
-char eraseName[PATH_MAX];
-volatile sig_atomic_t eraseSet;
+char NameToErase[PATH_MAX];
+volatile sig_atomic_t NameToEraseSet;
 
 void WriteAll(int fd, const char* bytes, size_t count)
 {
@@ -48,14 +48,14 @@ void WriteAll(int fd, const char* bytes, size_t count)
 void OnFatalSignal(int signal)
 {
     int savedErrno = errno;
-    if (rescueArmed) {
-        rescueArmed = 0;
-        WriteAll(rescueFd, rescueBytes, rescueCount);
-        tcsetattr(rescueFd, TCSANOW, &rescueModes);
+    if (RescueArmed) {
+        RescueArmed = 0;
+        WriteAll(RescueFd, RescueBytes, RescueCount);
+        tcsetattr(RescueFd, TCSANOW, &RescueModes);
     }
-    if (eraseSet) {
-        eraseSet = 0;
-        unlink(eraseName);
+    if (NameToEraseSet) {
+        NameToEraseSet = 0;
+        unlink(NameToErase);
     }
     errno = savedErrno;
     // SA_RESETHAND has put back the default action, and SA_NODEFER lets it
@@ -65,13 +65,13 @@ void OnFatalSignal(int signal)
 
 // Curses' own handler gives the terminal back, stops, and takes the terminal
 // again when continued; all but the keypad mode.
-void (*cursesStop)(int);
+void (*CursesStop)(int);
 
 void OnStop(int signal)
 {
     int savedErrno = errno;
-    cursesStop(signal);
-    continued = 1;
+    CursesStop(signal);
+    ContinueSeen = 1;
     errno = savedErrno;
 }
 
@@ -79,8 +79,8 @@ void OnStop(int signal)
 
 void InstallFatalSignalHandlers()
 {
-    if (handlersInstalled) return;
-    handlersInstalled = true;
+    if (HandlersInstalled) return;
+    HandlersInstalled = true;
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = OnFatalSignal;
@@ -101,7 +101,7 @@ void WatchForContinue()
     if (sigaction(SIGTSTP, nullptr, &curses) != 0 || (curses.sa_flags & SA_SIGINFO) != 0 ||
         curses.sa_handler == SIG_DFL || curses.sa_handler == SIG_IGN)
         return;
-    cursesStop = curses.sa_handler;
+    CursesStop = curses.sa_handler;
     struct sigaction stop = curses;
     stop.sa_handler = OnStop;
     // Without SA_RESTART: the blocking read the stop interrupted ends, so the
@@ -112,36 +112,36 @@ void WatchForContinue()
 
 void PrepareTerminalRescue(int fd, const struct termios& saved, const char* restore, size_t count)
 {
-    rescueArmed = 0;
-    rescueFd = fd;
-    rescueModes = saved;
+    RescueArmed = 0;
+    RescueFd = fd;
+    RescueModes = saved;
     if (count > kRestoreBytesCapacity) count = kRestoreBytesCapacity;
-    memcpy(rescueBytes, restore, count);
-    rescueCount = count;
+    memcpy(RescueBytes, restore, count);
+    RescueCount = count;
 }
 
-void ArmTerminalRescue() { rescueArmed = rescueFd >= 0; }
+void ArmTerminalRescue() { RescueArmed = RescueFd >= 0; }
 
-void DisarmTerminalRescue() { rescueArmed = 0; }
+void DisarmTerminalRescue() { RescueArmed = 0; }
 
 bool TakeContinued()
 {
-    if (!continued) return false;
-    continued = 0;
+    if (!ContinueSeen) return false;
+    ContinueSeen = 0;
     return true;
 }
 
 void SetFileToEraseAtSignal(const char* name)
 {
-    eraseSet = 0;
-    if (name == nullptr || strlen(name) >= sizeof eraseName) return;
-    strcpy(eraseName, name);
-    eraseSet = 1;
+    NameToEraseSet = 0;
+    if (name == nullptr || strlen(name) >= sizeof NameToErase) return;
+    strcpy(NameToErase, name);
+    NameToEraseSet = 1;
 }
 
 void EraseFileOfInterruptedRun()
 {
-    if (!eraseSet) return;
-    eraseSet = 0;
-    unlink(eraseName);
+    if (!NameToEraseSet) return;
+    NameToEraseSet = 0;
+    unlink(NameToErase);
 }

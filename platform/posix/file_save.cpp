@@ -17,7 +17,7 @@
 
 namespace {
 
-FailedSaveLeft lastFailureLeft = FailedSaveLeft::Original;
+FailedSaveLeft LastFailureLeft = FailedSaveLeft::Original;
 
 // Symbolic links followed one after the other before the save gives up, as
 // the system itself does (its own limit for a path).
@@ -138,7 +138,7 @@ uint16_t RewriteInPlace(int fd, const struct stat& status, const void* bytes, si
     error = WriteAt(fd, bytes, count, 0);
     if (error == 0 && ftruncate(fd, static_cast<off_t>(count)) != 0) error = Errno();
     if (error == 0) error = Sync(fd);
-    if (error != 0 && !WriteBack(fd, original)) lastFailureLeft = FailedSaveLeft::Unknown;
+    if (error != 0 && !WriteBack(fd, original)) LastFailureLeft = FailedSaveLeft::Unknown;
     return error;
 }
 
@@ -231,13 +231,13 @@ uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct
         return error;
     }
     error = SyncFolderOf(target);
-    if (error != 0) lastFailureLeft = FailedSaveLeft::NewContent;
+    if (error != 0) LastFailureLeft = FailedSaveLeft::NewContent;
     return error;
 }
 
 }  // namespace
 
-FailedSaveLeft LastFailedSaveLeft() { return lastFailureLeft; }
+FailedSaveLeft LastFailedSaveLeft() { return LastFailureLeft; }
 
 // A rename keeps what the file is only for a file of one link whose owner,
 // permissions and extended attributes the new file can take, in a folder
@@ -251,7 +251,7 @@ uint16_t FileSaveWhole(const char* name, const void* bytes, uint16_t count)
 
 uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count)
 {
-    lastFailureLeft = FailedSaveLeft::Original;
+    LastFailureLeft = FailedSaveLeft::Original;
     std::string target;
     uint16_t error = SaveTarget(name, &target);
     if (error != 0) return error;

@@ -12,7 +12,7 @@
 
 namespace {
 
-FileFaultHook faultHook;
+FileFaultHook FaultHook;
 
 // Only a regular file is a file here: a folder, a FIFO or a device named
 // instead is refused before it is opened (a FIFO would block, a device may
@@ -46,7 +46,7 @@ uint16_t OpenWith(const char* name, int flags, FileHandle* handle)
 
 uint16_t Errno() { return static_cast<uint16_t>(errno); }
 
-uint16_t FileFault(FileOperation operation) { return faultHook != nullptr ? faultHook(operation) : 0; }
+uint16_t FileFault(FileOperation operation) { return FaultHook != nullptr ? FaultHook(operation) : 0; }
 
 bool OutOfRoom(uint16_t error) { return error == ENOSPC || error == EDQUOT; }
 
@@ -61,7 +61,7 @@ SizeSignalIgnored::SizeSignalIgnored()
 
 SizeSignalIgnored::~SizeSignalIgnored() { sigaction(SIGXFSZ, &before_, nullptr); }
 
-void SetFileFaultHook(FileFaultHook hook) { faultHook = hook; }
+void SetFileFaultHook(FileFaultHook hook) { FaultHook = hook; }
 
 uint16_t FileOpenReadWrite(const char* name, FileHandle* handle)
 {

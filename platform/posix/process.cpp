@@ -10,31 +10,31 @@
 
 namespace {
 const size_t kLongestWord = 255;
-int wordCount;
-char** words;
-size_t heapInUse;
-size_t heapPeak;
-size_t heapLimit;
+int WordCount;
+char** Words;
+size_t HeapInUse;
+size_t HeapPeak;
+size_t HeapLimit;
 }  // namespace
 
 void SetCommandWords(int count, char** list)
 {
-    wordCount = count;
-    words = list;
+    WordCount = count;
+    Words = list;
 }
 
-uint8_t GivenWordCount() { return static_cast<uint8_t>(wordCount > 255 ? 255 : wordCount); }
+uint8_t GivenWordCount() { return static_cast<uint8_t>(WordCount > 255 ? 255 : WordCount); }
 
 bool CommandWord(uint8_t index, uint8_t* text, uint8_t* length)
 {
-    size_t bytes = strlen(words[index]);
+    size_t bytes = strlen(Words[index]);
     if (bytes > kLongestWord) return false;
-    memcpy(text, words[index], bytes);
+    memcpy(text, Words[index], bytes);
     *length = static_cast<uint8_t>(bytes);
     return true;
 }
 
-const char* CommandWordBytes(uint8_t index) { return words[index]; }
+const char* CommandWordBytes(uint8_t index) { return Words[index]; }
 
 uint8_t PutShownWord(std::string shown, uint8_t* text)
 {
@@ -50,23 +50,23 @@ uint8_t PutShownWord(std::string shown, uint8_t* text)
 
 void* HeapTake(uint16_t bytes)
 {
-    if (heapLimit != 0 && heapInUse + bytes > heapLimit) return nullptr;
+    if (HeapLimit != 0 && HeapInUse + bytes > HeapLimit) return nullptr;
     void* block = malloc(bytes == 0 ? 1 : bytes);
     if (block == nullptr) return nullptr;
-    heapInUse += bytes;
-    if (heapInUse > heapPeak) heapPeak = heapInUse;
+    HeapInUse += bytes;
+    if (HeapInUse > HeapPeak) HeapPeak = HeapInUse;
     return block;
 }
 
 void HeapGive(void* block, uint16_t bytes)
 {
     free(block);
-    heapInUse -= bytes;
+    HeapInUse -= bytes;
 }
 
-size_t HeapPeakBytes() { return heapPeak; }
-size_t HeapBytesInUse() { return heapInUse; }
-void SetHeapLimit(size_t bytes) { heapLimit = bytes; }
+size_t HeapPeakBytes() { return HeapPeak; }
+size_t HeapBytesInUse() { return HeapInUse; }
+void SetHeapLimit(size_t bytes) { HeapLimit = bytes; }
 
 extern "C" char __executable_start;
 

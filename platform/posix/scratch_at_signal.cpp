@@ -17,20 +17,20 @@ const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 const int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
 // Everything the handler reads is in place before it is armed.
-char scratchName[PATH_MAX];
-volatile sig_atomic_t scratchArmed;
-struct sigaction before[kEndingSignalCount];
+char ScratchName[PATH_MAX];
+volatile sig_atomic_t ScratchArmed;
+struct sigaction ActionsBefore[kEndingSignalCount];
 
 // Only async-signal-safe calls: unlink, sigaction, raise.
 void OnEndingSignal(int signal)
 {
     int savedErrno = errno;
-    if (scratchArmed) {
-        scratchArmed = 0;
-        unlink(scratchName);
+    if (ScratchArmed) {
+        ScratchArmed = 0;
+        unlink(ScratchName);
     }
     for (int i = 0; i < kEndingSignalCount; ++i)
-        if (kEndingSignals[i] == signal) sigaction(signal, &before[i], nullptr);
+        if (kEndingSignals[i] == signal) sigaction(signal, &ActionsBefore[i], nullptr);
     errno = savedErrno;
     // Blocked until this handler returns, then taken as before the save.
     raise(signal);
@@ -59,7 +59,7 @@ private:
 
 ScratchGuard::ScratchGuard()
 {
-    scratchArmed = 0;
+    ScratchArmed = 0;
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = OnEndingSignal;
@@ -68,30 +68,31 @@ ScratchGuard::ScratchGuard()
     installed_ = 0;
     for (int i = 0; i < kEndingSignalCount; ++i) {
         // A signal the program ignores stays ignored.
-        if (sigaction(kEndingSignals[i], nullptr, &before[i]) != 0 || before[i].sa_handler == SIG_IGN) continue;
-        if (sigaction(kEndingSignals[i], &action, &before[i]) == 0) installed_ |= 1u << i;
+        if (sigaction(kEndingSignals[i], nullptr, &ActionsBefore[i]) != 0 || ActionsBefore[i].sa_handler == SIG_IGN)
+            continue;
+        if (sigaction(kEndingSignals[i], &action, &ActionsBefore[i]) == 0) installed_ |= 1u << i;
     }
 }
 
 ScratchGuard::~ScratchGuard()
 {
     EndingSignalsHeld held;
-    scratchArmed = 0;
+    ScratchArmed = 0;
     for (int i = 0; i < kEndingSignalCount; ++i)
-        if (installed_ & (1u << i)) sigaction(kEndingSignals[i], &before[i], nullptr);
+        if (installed_ & (1u << i)) sigaction(kEndingSignals[i], &ActionsBefore[i], nullptr);
 }
 
 int ScratchGuard::Make(char* name)
 {
-    if (strlen(name) >= sizeof scratchName) {
+    if (strlen(name) >= sizeof ScratchName) {
         errno = ENAMETOOLONG;
         return -1;
     }
     EndingSignalsHeld held;
     int fd = mkostemp(name, O_CLOEXEC);
     if (fd >= 0) {
-        strcpy(scratchName, name);
-        scratchArmed = 1;
+        strcpy(ScratchName, name);
+        ScratchArmed = 1;
     }
     return fd;
 }
@@ -99,15 +100,15 @@ int ScratchGuard::Make(char* name)
 int ScratchGuard::Rename(const char* to)
 {
     EndingSignalsHeld held;
-    int result = rename(scratchName, to);
-    if (result == 0) scratchArmed = 0;
+    int result = rename(ScratchName, to);
+    if (result == 0) ScratchArmed = 0;
     return result;
 }
 
 void ScratchGuard::Remove()
 {
     EndingSignalsHeld held;
-    if (!scratchArmed) return;
-    scratchArmed = 0;
-    unlink(scratchName);
+    if (!ScratchArmed) return;
+    ScratchArmed = 0;
+    unlink(ScratchName);
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env node
 // DOSBox-X under Node (the npm package emulators), driven a request a line:
-// JSON requests on standard input, one JSON answer line each on standard
-// output, marked with ANSWER so that anything the emulator prints is told
-// apart. tests/dos/dosbox_x.py speaks this; see there for the requests.
+// JSON requests on standard input, one JSON answer line each on the file
+// descriptor given as the argument, written at once (the emulator's own
+// messages go to standard output). tests/dos/dosbox_x.py speaks this; see
+// there for the requests.
 "use strict";
 
+const fs = require("fs");
 const path = require("path");
 const readline = require("readline");
 
 const DIST = path.join(__dirname, "node_modules", "emulators", "dist") + path.sep;
-const ANSWER = "@@ ";
-const DONE = "ZUVXDONE.TXT";   // the autoexec's last line writes it
+const ANSWERS = Number(process.argv[2]);
+// The autoexec's last line, echoed to the shell's output when the batch has ended.
+const DONE = "ZUVX-BATCH-ENDED";
 const POLL_MS = 40;
 
 function conf(start) {
@@ -18,9 +21,12 @@ function conf(start) {
         "[sdl]", "output=surface",
         "[cpu]", `cputype=${start.cputype}`, "core=normal", `cycles=${start.cycles}`,
         "[dosbox]", `machine=${start.machine}`,
-        "[dos]", "keyboardlayout=none",
+        // The shell flushes the keyboard through INT 16h before a program by
+        // default, which would eat a key feeder's script.
+        "[dos]", "keyboardlayout=none", "command shell flush keyboard buffer=false",
+        "con device use int 16h to detect keyboard input=false",
         "[mixer]", "nosound=true",
-        "[autoexec]", "mount c .", "c:", "call RUN.BAT", "c:", "cd \\", `echo done> ${DONE}`, "",
+        "[autoexec]", "mount c .", "c:", "call RUN.BAT", "@echo on", `rem ${DONE}`, "",
     ].join("\n");
 }
 
@@ -61,6 +67,15 @@ async function readFile(ci, name) {
     return found === undefined ? null : Buffer.from(await ci.fsReadFile(found)).toString("base64");
 }
 
+async function waitForText(state, text, seconds) {
+    const deadline = Date.now() + seconds * 1000;
+    while (Date.now() < deadline) {
+        if (state.said.includes(text)) return true;
+        await sleep(POLL_MS);
+    }
+    return false;
+}
+
 async function waitFor(ci, name, seconds) {
     const deadline = Date.now() + seconds * 1000;
     while (Date.now() < deadline) {
@@ -77,13 +92,18 @@ async function handle(state, request) {
         globalThis.emulators.pathPrefix = DIST;
         const files = Object.entries(start.files).map(([name, data]) => ({ path: name, contents: ownBytes(data) }));
         files.push({ path: "RUN.BAT", contents: new Uint8Array(Buffer.from(start.batch.join("\r\n") + "\r\n")) });
+        state.said = "";
         state.ci = await globalThis.emulators.dosboxXNode([{ dosboxConf: conf(start), jsdosConf: { version: "8" } },
             ...files]);
+        // Only the newest output is searched: enough for the marker.
+        state.ci.events().onStdout((text) => { state.said = (state.said + text).slice(-4096); });
+        state.ci.events().onFrameSize(() => {});
+        state.ci.events().onFrame(() => {});
         return { ok: true };
     }
     const ci = state.ci;
     if (request.wait !== undefined) return { ok: await waitFor(ci, request.wait, request.seconds) };
-    if (request.finish !== undefined) return { ok: await waitFor(ci, DONE, request.finish) };
+    if (request.finish !== undefined) return { ok: await waitForText(state, DONE, request.finish) };
     if (request.keys) {
         for (const [code, pressed, pauseMs] of request.keys) {
             ci.sendKeyEvent(code, pressed);
@@ -95,7 +115,7 @@ async function handle(state, request) {
     if (request.files) {
         const out = {};
         for (const name of filePaths(await ci.fsTree(), "", [])) {
-            if (name !== DONE && name !== "RUN.BAT") out[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");
+            if (name !== "RUN.BAT") out[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");
         }
         return { files: out };
     }
@@ -116,7 +136,7 @@ async function main() {
         } catch (error) {
             answer = { error: String(error && error.message || error) };
         }
-        process.stdout.write(ANSWER + JSON.stringify(answer) + "\n");
+        fs.writeSync(ANSWERS, JSON.stringify(answer) + "\n");
         if (JSON.parse(line).exit) break;
     }
     process.exit(0);

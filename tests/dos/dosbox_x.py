@@ -14,15 +14,16 @@ would press and release them."""
 
 import base64
 import json
+import os
 import pathlib
 import shutil
 import subprocess
+import tempfile
 import threading
 
 HERE = pathlib.Path(__file__).resolve().parent
 RUNNER = HERE / "dosbox-x.js"
 PACKAGE = HERE / "node_modules" / "emulators"
-ANSWER = "@@ "
 
 CPUTYPES = ("8086", "286", "386")
 MACHINES = ("svga_s3", "ega")
@@ -58,6 +59,12 @@ class MachineError(RuntimeError):
     pass
 
 
+class EmulatorCrash(MachineError):
+    """The emulator itself failed (a WebAssembly run-time error): its console
+    device now and then does so in the middle of a write, whatever the
+    program."""
+
+
 def key_code(key):
     if isinstance(key, int):
         return key
@@ -73,8 +80,13 @@ class DosboxX:
     def __init__(self, batch, files, cputype="386", machine="svga_s3", cycles=CYCLES):
         if cputype not in CPUTYPES or machine not in MACHINES:
             raise MachineError(f"no such machine: cputype {cputype}, {machine}")
-        self.process = subprocess.Popen(["node", str(RUNNER)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True)
+        answers, theirs = os.pipe()
+        # What Node and the emulator say, for the message when they fail.
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["node", str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
+                                        stdout=self.log, stderr=self.log, pass_fds=(theirs,), text=True)
+        os.close(theirs)
+        self.answers = os.fdopen(answers, encoding="ascii")
         self.watchdog = threading.Timer(LIFETIME_SECONDS, self.process.kill)
         self.watchdog.daemon = True
         self.watchdog.start()
@@ -82,15 +94,28 @@ class DosboxX:
                             "files": {name: base64.b64encode(data).decode() for name, data in files.items()}}})
 
     def ask(self, request):
-        self.process.stdin.write(json.dumps(request) + "\n")
-        self.process.stdin.flush()
-        for line in self.process.stdout:
-            if line.startswith(ANSWER):
-                answer = json.loads(line[len(ANSWER):])
-                if "error" in answer:
-                    raise MachineError(f"DOSBox-X: {answer['error']}")
-                return answer
-        raise MachineError("DOSBox-X ended without answering")
+        try:
+            self.process.stdin.write(json.dumps(request) + "\n")
+            self.process.stdin.flush()
+        except OSError as error:
+            raise MachineError(f"DOSBox-X no longer listens: {error}") from None
+        line = self.answers.readline()
+        if not line:
+            self.process.wait()
+            if "RuntimeError" in self.last_words():
+                raise EmulatorCrash(f"DOSBox-X crashed during {next(iter(request))!r}: {self.last_words()}")
+            raise MachineError(f"DOSBox-X ended without answering {next(iter(request))!r}: {self.last_words()}")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise MachineError(f"DOSBox-X: {answer['error']}")
+        return answer
+
+    def last_words(self):
+        """The end of what Node and the emulator wrote."""
+        self.log.seek(0)
+        lines = [line for line in self.log.read().decode(errors="replace").splitlines() if line.strip()]
+        said = [line for line in lines if "Error" in line or "error" in line][:2] + lines[-1:]
+        return " | ".join(line[:300] for line in said) or "nothing"
 
     def wait_for(self, name, seconds=RUN_SECONDS):
         """Whether the file name appeared on C: within seconds."""
@@ -132,6 +157,8 @@ class DosboxX:
             except (MachineError, OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        self.answers.close()
+        self.log.close()
 
     def __enter__(self):
         return self
@@ -140,8 +167,26 @@ class DosboxX:
         self.close()
 
 
+ATTEMPTS = 2
+
+
+def again_after_crash(run, attempts=ATTEMPTS):
+    """run() (a whole run on a DosboxX of its own), made again when the
+    emulator crashes in it, attempts times in all."""
+    for attempt in range(attempts):
+        try:
+            return run()
+        except EmulatorCrash:
+            if attempt == attempts - 1:
+                raise
+    return None
+
+
 def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS):
-    """Runs batch to its end; (whether it ended in time, the files on C:)."""
-    with DosboxX(batch, files, cputype, machine) as dos:
-        ended = dos.finish(seconds)
-        return ended, dos.files()
+    """Runs batch to its end; (whether it ended in time, the files on C:).
+    A run in which the emulator crashes is made again."""
+    def run():
+        with DosboxX(batch, files, cputype, machine) as dos:
+            ended = dos.finish(seconds)
+            return ended, dos.files()
+    return again_after_crash(run)

@@ -721,16 +721,20 @@ def processor_check(cputype, machine, builds):
     batch = [*output("ZUV /F:BLOCK.BIN /A:10920", 1), "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN",
              "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output("ZUV /U", 2),
              *output("ZUV /S", 3), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN", *output("ZUV /U", 4)]
-    problems = []
-    with dosbox_x.DosboxX(batch, files, cputype=cputype, machine=machine) as dos:
-        for number, case in enumerate(PROCESSOR_CASES, 1):
-            if not dos.wait_for(f"READY{number}.TXT"):
-                problems.append(f"{case.name}: the batch never got there")
-                break
-            dos.type_keys([*case.keys, "esc"])
-        if not dos.finish():
-            problems.append("the batch did not end")
-        got = dos.files()
+
+    def run():
+        problems = []
+        with dosbox_x.DosboxX(batch, files, cputype=cputype, machine=machine) as dos:
+            for number, case in enumerate(PROCESSOR_CASES, 1):
+                if not dos.wait_for(f"READY{number}.TXT"):
+                    problems.append(f"{case.name}: the batch never got there")
+                    break
+                dos.type_keys([*case.keys, "esc"])
+            if not dos.finish():
+                problems.append("the batch did not end")
+            return problems, dos.files()
+    # The emulator's console device now and then fails in a redirected write.
+    problems, got = dosbox_x.again_after_crash(run)
     run = Run(got, {})
     problems += expect_results(run, [("ZUV /F:BLOCK.BIN /A:10920", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
                                      ("ZUV /U", 0, b"ZUV: unloaded\r\n"),

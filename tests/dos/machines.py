@@ -3,6 +3,7 @@ KEYFEED.COM, and the headless program, each in a fresh folder; both give an
 Outcome (exit code, standard output, dumps, the files left in the folder)."""
 
 import dataclasses
+import dosbox_x
 import importlib.machinery
 import importlib.util
 import os
@@ -110,9 +111,16 @@ def headless_block(block, age):
     return bytes(image)
 
 
+FOLDER_MARK = "/"
+
+
 def lay_out_files(folder, scenario):
+    """The scenario's files; a name ending in FOLDER_MARK is an empty folder."""
     for name, data in scenario.files.items():
-        (folder / name).write_bytes(data)
+        if name.endswith(FOLDER_MARK):
+            (folder / name).mkdir()
+        else:
+            (folder / name).write_bytes(data)
 
 
 # A floppy of 1.44 MB whose free space a filler file takes.
@@ -204,7 +212,8 @@ def errorlevel_ladder(target):
     return lines
 
 
-TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR")
+TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR",
+         "SCRNDUMP", "DOSFAULT")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
@@ -235,12 +244,15 @@ class DosFolders:
         shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
-    def dosbox(self, batch, display=None, floppy=None):
+    def dosbox(self, batch, display=None, floppy=None, no_free_space=False):
         """The command that runs batch (lines) in DOSBox, and its environment:
-        no window, or one on the X display; C: is the floppy image when given."""
+        no window, or one on the X display; C: is the floppy image when given,
+        or a folder that DOS sees with no free space."""
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
         mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
+        if no_free_space:
+            mount_c += " -freesize 0"
         config.write_text(DOSBOX_CONFIG.format(mount_c=mount_c, programs=self.programs, io=self.io))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
@@ -296,6 +308,8 @@ def dos_batch(scenario):
         lines.append("ECHO typing> E:\\READY.TXT")
         lines.append("D:\\KEYWAIT.COM")
     lines.append("D:\\KEYFEED.COM E:\\KEYS.BIN > E:\\FEEDER.TXT")
+    if scenario.dos_fault:
+        lines.append(f"D:\\DOSFAULT.COM {scenario.dos_fault} > E:\\FAULT.TXT")
     # The program starts on the headless machine's first screen: blank in 07h,
     # the cursor at the top left. CLS sets the text mode, which gives both.
     lines += ["C:", "CD \\", "CLS"]
@@ -329,7 +343,7 @@ def run_dos(scenario, builds, keep=False, display=None):
             make_full_floppy(floppy, work)
             for path in work.iterdir():
                 path.unlink()
-        command, env = folders.dosbox(dos_batch(scenario), display, floppy)
+        command, env = folders.dosbox(dos_batch(scenario), display, floppy, scenario.no_free_space)
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
@@ -344,7 +358,8 @@ def run_dos(scenario, builds, keep=False, display=None):
         elif not outcome.problem:
             outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
         for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
+                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None),
+                                   ("DOSFAULT", "FAULT.TXT", bool(scenario.dos_fault))):
             said = (io / report).read_bytes() if (io / report).exists() else b""
             if used and not outcome.problem and b"loaded" not in said:
                 outcome.problem = f"{tool} did not load: {said!r}"
@@ -385,6 +400,67 @@ def type_keys(ready, keys, display, dosbox):
     subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *keys], env=env, check=True,
                    timeout=RUN_SECONDS)
     return ""
+
+
+# The folders of a DOSBox-X run, all on its one drive.
+X_WORK, X_PROGRAMS, X_IO = "WORK", "BIN", "IO"
+
+
+def dosbox_x_batch(scenario):
+    """dos_batch's steps on DOSBox-X: C:\\WORK the program's folder, C:\\BIN
+    the programs and tools, C:\\IO the key script and the results. The
+    screen is cleared through the BIOS: the emulator's console device now and
+    then crashes in a CLS."""
+    io, programs = f"C:\\{X_IO}", f"C:\\{X_PROGRAMS}"
+    lines = ["@ECHO OFF"]
+    if scenario.driver is not None:
+        lines.append(f"{programs}\\ZUV.COM /F:{io}\\BLOCK.BIN /A:{scenario.driver_age} > {io}\\DRIVER.TXT")
+    # The feeder last before the program: it takes the end of any program for the program's.
+    lines += [f"IF NOT EXIST \\{X_WORK}\\NUL MD \\{X_WORK}", f"CD \\{X_WORK}"]
+    lines += [f"MD {name[:-len(FOLDER_MARK)]}" for name in scenario.files if name.endswith(FOLDER_MARK)]
+    lines.append(f"{programs}\\SCRNDUMP.COM /C")
+    lines.append(f"{programs}\\KEYFEED.COM {io}\\KEYS.BIN > {io}\\FEEDER.TXT")
+    lines.append(" ".join([f"{programs}\\{scenario.program}.COM", *scenario.words, f"> {io}\\OUT.TXT"]))
+    lines += errorlevel_ladder(f"{io}\\RC.TXT")
+    return lines
+
+
+def run_dosbox_x(scenario, builds):
+    """Runs the scenario on DOSBox-X (a 386 with an S3 card) as run_dos does on DOSBox."""
+    started = time.monotonic()
+    outcome = Outcome("DOSBox-X")
+    try:
+        files = {f"{X_WORK}/{name.upper()}": data for name, data in scenario.files.items()
+                 if not name.endswith(FOLDER_MARK)}
+        for path in [builds.com(scenario.program), builds.com("ZUV"), builds.tools / "KEYFEED.COM",
+                     builds.tools / "SCRNDUMP.COM", DEFAULT_LAYOUT]:
+            files[f"{X_PROGRAMS}/{path.name}"] = path.read_bytes()
+        files[f"{X_IO}/KEYS.BIN"] = compile_keys(scenario.keys)
+        if scenario.driver is not None:
+            files[f"{X_IO}/BLOCK.BIN"] = scenario.driver
+        ended, left = dosbox_x.run_batch(dosbox_x_batch(scenario), files)
+        io = {name[len(X_IO) + 1:]: data for name, data in left.items() if name.startswith(X_IO + "/")}
+        if "RC.TXT" not in io:
+            outcome.problem = f"DOSBox-X ended without RC.TXT ({'the batch failed' if ended else 'timed out'})"
+            return outcome
+        outcome.exit_code = int(io["RC.TXT"].strip())
+        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
+                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
+            if used and b"loaded" not in io.get(report, b""):
+                outcome.problem = f"{tool} did not load: {io.get(report, b'')!r}"
+        outcome.stdout = io.get("OUT.TXT", b"")
+        for number in range(1, 1000):
+            if f"DUMP{number:03}.BIN" not in io:
+                break
+            outcome.dumps.append(io[f"DUMP{number:03}.BIN"])
+        outcome.files = {name[len(X_WORK) + 1:].upper(): data for name, data in left.items()
+                         if name.startswith(X_WORK + "/")}
+        return outcome
+    except (OSError, dosbox_x.MachineError) as error:
+        outcome.problem = f"the run could not be made: {error}"
+        return outcome
+    finally:
+        outcome.seconds = time.monotonic() - started
 
 
 def run_headless(scenario, builds, keep=False):

@@ -28,17 +28,23 @@ class Scenario:
     driver_age: int = 0             # ticks since counting began
     typed_keys: tuple = ()          # real key presses (xdotool names): DOS only
     full_floppy: bool = False       # C: a floppy image of the files with no free cluster: DOS only
+    dos_fault: str = ""             # DOSFAULT.COM's words, a DOS call made to fail: DOS only
+    no_free_space: bool = False     # C: a folder that DOS sees with no free space: DOS only
+    # Also run on DOSBox-X, when on both; its files have no read-only attribute.
+    dosbox_x: bool = True
 
     @property
     def on_both(self):
-        return not self.typed_keys and not self.full_floppy
+        return not (self.typed_keys or self.full_floppy or self.dos_fault or self.no_free_space)
 
     @property
     def sides(self):
         """The machines that run it side by side (typed keys run apart, in a window)."""
         if self.typed_keys:
             return ()
-        return ("DOS",) if self.full_floppy else ("DOS", "headless")
+        if not self.on_both:
+            return ("DOS",)
+        return ("DOS", "headless") + (("DOSBox-X",) if self.dosbox_x and not self.read_only else ())
 
 
 # ---------------------------------------------------------------- the editor
@@ -300,10 +306,12 @@ def pick_typed(e):
     e.files({"ZUV.KBD": DEFAULT_LAYOUT})
 
 
+# The Caps Lock flags of "`" are 02h: Russian on, normal off; both flipped.
+BOTH_CAPS_FLIPPED = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
+
+
 def caps_switches(e):
     e.exit_code(0)
-    # The Caps Lock flags of "`" are 02h: Russian on, normal off.
-    both_flipped = with_record(DEFAULT_LAYOUT, GRAVE_RECORD, plus8=0x01)
     shown = e.screens(4)
     if shown:
         check_panel(e, shown[0], 1, {
@@ -317,7 +325,7 @@ def caps_switches(e):
             20: PANEL_GRAVE[20]})
         check_save_prompt(e, shown[2], 3, chosen=1)
         check_left_behind(e, shown[3], 4, HIDDEN)
-    e.files({"ZUV.KBD": both_flipped})
+    e.files({"ZUV.KBD": BOTH_CAPS_FLIPPED})
 
 
 def save_esc(e):
@@ -330,6 +338,8 @@ def save_esc(e):
 
 
 LONG_LAYOUT = DEFAULT_LAYOUT + bytes(range(256)) * 2 + b"end"
+# Two clusters of a floppy.
+THOUSAND_BYTE_LAYOUT = (DEFAULT_LAYOUT + bytes(range(256)) * 3)[:1000]
 
 
 def long_file_saved(e):
@@ -358,14 +368,31 @@ def saved_beside(files):
 # saves used, read-only or not, and the first name the saves try now.
 USERS_FILE = b"a file of the user's own\r\n"
 SCRATCH_LOOKALIKES = {"ZUVSAVE.$$$": USERS_FILE, "ZUVSAVE2.$$": USERS_FILE, "ZUV00000.$$$": USERS_FILE}
+# A folder where the first scratch name would go: DOS denies its creation,
+# and the save goes on to the next name.
+SCRATCH_FOLDER = {"ZUV00000.$$$/": b""}
+# More scratch names taken than a short search would try: ZUV00000.$$$ to
+# ZUV00020.$$$ (the digits count in hexadecimal).
+SCRATCH_NAMES_TAKEN = {f"ZUV{n:05X}.$$$": USERS_FILE for n in range(0x21)}
 
 
-def full_disk(e):
-    """No cluster free: the save stops at once with the short-write number
-    and the original stays, with no scratch file beside it."""
-    e.exit_code(101)
-    e.stdout_matches(rb"Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
-    e.files({"ZUV.KBD": DEFAULT_LAYOUT})
+def runtime_error(code, files):
+    """The save stops with a run-time error; the folder holds files."""
+    def check(e):
+        e.exit_code(code)
+        e.stdout_matches(rb"Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n" % code)
+        e.files(files)
+    return check
+
+
+# The first write of a layout loses half its bytes and says it wrote them all.
+SCRATCH_WRITE_LOST = f"W{len(DEFAULT_LAYOUT)}"
+# No rename succeeds: the layout is erased, and its new bytes wait in the
+# scratch file, the only copy left.
+RENAME_FAILS = "R"
+ACCESS_DENIED = 5
+# The first scratch name is denied, as DOS denies a name a folder has.
+FIRST_SCRATCH_DENIED = "C"
 
 
 def message_box(text, files):
@@ -504,10 +531,37 @@ SCENARIOS = [
     editor("zuvkbd-scratch-names-kept", "zuvkbd-save-unchanged.keys",
            saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_LOOKALIKES}),
            files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_LOOKALIKES}),
+    editor("zuvkbd-scratch-folder", "zuvkbd-save-unchanged.keys", saved_beside({"ZUV.KBD": DEFAULT_LAYOUT}),
+           files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_FOLDER}),
+    editor("zuvkbd-scratch-names-taken", "zuvkbd-save-unchanged.keys",
+           saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_NAMES_TAKEN}),
+           files={"ZUV.KBD": DEFAULT_LAYOUT, **SCRATCH_NAMES_TAKEN}),
     editor("zuvkbd-read-only-scratch-name", "zuvkbd-save-unchanged.keys",
            saved_beside({"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}),
            files={"ZUV.KBD": DEFAULT_LAYOUT, "ZUVSAVE.$$$": USERS_FILE}, read_only=("ZUVSAVE.$$$",)),
-    editor("zuvkbd-full-disk", "zuvkbd-save-unchanged.keys", full_disk, full_floppy=True),
+    # No cluster free: the layout is rewritten in its own place.
+    editor("zuvkbd-full-disk", "zuvkbd-caps-switches.keys", caps_switches, full_floppy=True),
+    # A longer file is cut after the layout; DOSBox's FAT image drive does not
+    # cut a file at a write of no bytes as DOS does, so the read-back finds
+    # the old tail there and the file is left as it was.
+    editor("zuvkbd-full-disk-long-file", "zuvkbd-save-unchanged.keys",
+           runtime_error(101, {"ZUV.KBD": THOUSAND_BYTE_LAYOUT}), files={"ZUV.KBD": THOUSAND_BYTE_LAYOUT},
+           full_floppy=True),
+    # Where DOS cuts the file (a folder DOSBox gives no free space), it is.
+    editor("zuvkbd-no-room-long-file", "zuvkbd-save-unchanged.keys", long_file_saved,
+           files={"ZUV.KBD": THOUSAND_BYTE_LAYOUT}, no_free_space=True),
+    # The rewrite loses its second half unsaid: the read-back finds the old
+    # last record, and the old first bytes go back.
+    editor("zuvkbd-full-disk-write-lost", "zuvkbd-first-last-caps.keys",
+           runtime_error(101, {"ZUV.KBD": DEFAULT_LAYOUT}), full_floppy=True, dos_fault=SCRATCH_WRITE_LOST),
+    # The read-back finds the scratch file short: it goes, and the layout is
+    # rewritten in place instead.
+    editor("zuvkbd-scratch-write-lost", "zuvkbd-caps-switches.keys", caps_switches,
+           dos_fault=SCRATCH_WRITE_LOST),
+    editor("zuvkbd-scratch-denied", "zuvkbd-save-unchanged.keys", saved_beside({"ZUV.KBD": DEFAULT_LAYOUT}),
+           dos_fault=FIRST_SCRATCH_DENIED),
+    editor("zuvkbd-rename-fails", "zuvkbd-caps-switches.keys",
+           runtime_error(ACCESS_DENIED, {"ZUV00000.$$$": BOTH_CAPS_FLIPPED}), dos_fault=RENAME_FAILS),
     editor("zuvkbd-usage", "zuvkbd-message-box.keys",
            message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
            words=("ZUV.KBD", "OTHER.KBD")),
@@ -521,7 +575,8 @@ SCENARIOS = [
            message_box(not_found_text("ZUV.KBD"), {"ZUV.KBD": DEFAULT_LAYOUT}), read_only=("ZUV.KBD",)),
     editor("zuvkbd-bad-signature", "zuvkbd-no-screen.keys", bad_signature, files={"ZUV.KBD": BAD_SIGNATURE}),
     editor("zuvkbd-short-file", "zuvkbd-no-screen.keys", short_file, files={"ZUV.KBD": SHORT_LAYOUT}),
-    statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver),
+    # DOSBox-X's shell reads the keys a program leaves unread (a second dump here).
+    statistics("zuvstat-no-driver", "zuvstat-one-look.keys", no_driver, dosbox_x=False),
     statistics("zuvstat-nothing-counted", "zuvstat-one-look.keys", viewer_run(NOTHING_COUNTED_REPORT, [1]),
                driver=stats_block({}), driver_age=TEN_MINUTES),
     # Bytes between and after the counters are not read.

@@ -20,7 +20,7 @@ const char kTmux[] = "tmux";
 const auto kPollInterval = std::chrono::milliseconds(50);
 const auto kLongestWait = std::chrono::seconds(20);
 
-int sessionCount;
+int SessionCount;
 
 // What a byte that is no UTF-8 reads as.
 const char32_t kReplacementCharacter = 0xFFFD;
@@ -114,7 +114,7 @@ bool TmuxSession::Available()
 }
 
 TmuxSession::TmuxSession(const std::string& folder, int columns, int rows)
-    : socket_("zuv-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCount))
+    : socket_("zuv-test-" + std::to_string(getpid()) + "-" + std::to_string(++SessionCount))
 {
     Run({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c", folder,
          "-e", "LANG=C.UTF-8", "-e", "LC_ALL=", "-e", "PS1=$ ", "-e", "ENV=", "sh"});

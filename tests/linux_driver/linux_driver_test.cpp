@@ -461,6 +461,107 @@ TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
     EXPECT_NE(shown.find("ZUV not loaded\r\r\n\nexit 0"), std::string::npos) << shown;
 }
 
+// How zuvstat is left without the screen it shows its report on.
+enum class NoScreen { NoTerminal, UnsuitableTerminal, HungUpUnderNohup };
+
+struct ScreenlessRun {
+    std::string said;  // standard output and error, or all that reached the terminal
+    int exitCode;      // -1: it did not exit
+};
+
+// zuvstat, ZUV_DRIVER_OBJECT naming the object, without a controlling
+// terminal, on a pseudo-terminal of a type that cannot place the cursor, or
+// on one that hangs up once the report shows while hang-ups are ignored.
+ScreenlessRun RunStatisticsWithoutScreen(const std::string& folder, const std::string& object, NoScreen how)
+{
+    const char kReportShown[] = u8"Всего нажато клавиш";
+    int ends[2] = {-1, -1};
+    int master = -1;
+    pid_t child;
+    if (how == NoScreen::NoTerminal) {
+        if (pipe(ends) != 0) return {strerror(errno), -1};
+        child = fork();
+    } else {
+        struct winsize size = {25, 80, 0, 0};
+        child = forkpty(&master, nullptr, nullptr, &size);
+    }
+    if (child < 0) return {strerror(errno), -1};
+    if (child == 0) {
+        alarm(kLongestRunSeconds);
+        if (how == NoScreen::NoTerminal) {
+            setsid();
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, STDIN_FILENO);
+            dup2(ends[1], STDOUT_FILENO);
+            dup2(ends[1], STDERR_FILENO);
+        }
+        if (how == NoScreen::HungUpUnderNohup) signal(SIGHUP, SIG_IGN);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("TERM", how == NoScreen::UnsuitableTerminal ? "dumb" : "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
+        std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (ends[1] >= 0) close(ends[1]);
+    int from = master >= 0 ? master : ends[0];
+    ScreenlessRun run{"", -1};
+    for (;;) {
+        struct pollfd wait = {from, POLLIN, 0};
+        if (poll(&wait, 1, kLongestWaitSeconds * 1000) <= 0) break;
+        char chunk[4096];
+        ssize_t length = read(from, chunk, sizeof(chunk));
+        if (length <= 0) break;  // the end, or EIO: the program has ended
+        run.said.append(chunk, static_cast<size_t>(length));
+        if (how == NoScreen::HungUpUnderNohup && run.said.find(kReportShown) != std::string::npos) break;
+    }
+    close(from);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+// The report is made to be shown: when the screen cannot be had, or is
+// lost, the stop leaves no report behind.
+TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
+{
+    struct Case {
+        NoScreen how;
+        const char* what;
+        int exitCode;
+        std::string said;  // the line it ends with; hung up, what the terminal showed
+    };
+    const Case cases[] = {
+        {NoScreen::NoTerminal, "no terminal", ENXIO,
+         "zuvstat: no terminal to show the screen on (No such device or address)\n"},
+        {NoScreen::UnsuitableTerminal, "TERM=dumb", 1,
+         "zuvstat: TERM=dumb: this terminal cannot place the cursor, which the screen needs\r\n"},
+        {NoScreen::HungUpUnderNohup, "hung up, hang-ups ignored", 128 + SIGHUP, u8"Всего нажато клавиш: 7"},
+    };
+    Bytes image(256, 0);
+    image[KeyCountOffset(KEY_A)] = 7;
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    driver.Start({"--block", file, "--age", "10920", "--name", name});
+    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    std::string report = folder + "/zuvstat.prn";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(report.c_str());
+        ScreenlessRun run = RunStatisticsWithoutScreen(folder, name, c.how);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.said;
+        ASSERT_GE(run.said.size(), c.said.size()) << run.said;
+        if (c.how == NoScreen::HungUpUnderNohup)
+            EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
+        else
+            EXPECT_EQ(run.said.substr(run.said.size() - c.said.size()), c.said) << run.said;
+        EXPECT_NE(access(report.c_str(), F_OK), 0) << "the report was left behind";
+    }
+    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+}
+
 // Readers open the object while drivers come and go: whoever finds it finds
 // the whole block, never one made but not yet filled.
 TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)

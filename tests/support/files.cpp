@@ -12,13 +12,13 @@ namespace {
 
 // The folders this test process made, taken away when it ends. Children
 // forked for whole runs end too, and must leave them alone.
-std::vector<std::string>* madeFolders;
-pid_t folderOwner;
+std::vector<std::string>* MadeFolders;
+pid_t FolderOwner;
 
 void RemoveMadeFolders()
 {
-    if (getpid() != folderOwner) return;
-    for (const std::string& folder : *madeFolders) {
+    if (getpid() != FolderOwner) return;
+    for (const std::string& folder : *MadeFolders) {
         std::error_code ignored;
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -47,11 +47,11 @@ std::string MakeTempFolder()
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     if (mkdtemp(name.data()) == nullptr) abort();
-    if (madeFolders == nullptr) {
-        madeFolders = new std::vector<std::string>;
-        folderOwner = getpid();
+    if (MadeFolders == nullptr) {
+        MadeFolders = new std::vector<std::string>;
+        FolderOwner = getpid();
         atexit(RemoveMadeFolders);
     }
-    madeFolders->push_back(name.data());
+    MadeFolders->push_back(name.data());
     return std::string(name.data());
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-int resultPipe = -1;
+int ResultPipe = -1;
 
 void WriteAll(int fd, const void* data, size_t size)
 {
@@ -27,8 +27,8 @@ void WriteAll(int fd, const void* data, size_t size)
 void SendString(const std::string& s)
 {
     uint64_t size = s.size();
-    WriteAll(resultPipe, &size, sizeof size);
-    WriteAll(resultPipe, s.data(), s.size());
+    WriteAll(ResultPipe, &size, sizeof size);
+    WriteAll(ResultPipe, s.data(), s.size());
 }
 
 void SendStateAndExit(uint8_t code)
@@ -36,10 +36,10 @@ void SendStateAndExit(uint8_t code)
     SendString(HeadlessStdout());
     SendString(HeadlessScreenDump());
     uint64_t count = HeadlessDumps().size();
-    WriteAll(resultPipe, &count, sizeof count);
+    WriteAll(ResultPipe, &count, sizeof count);
     for (const std::string& dump : HeadlessDumps()) SendString(dump);
     uint64_t blink = HeadlessBlink();
-    WriteAll(resultPipe, &blink, sizeof blink);
+    WriteAll(ResultPipe, &blink, sizeof blink);
     _exit(code);
 }
 
@@ -82,7 +82,7 @@ HeadlessResult RunHeadless(const std::function<void()>& setup, const std::functi
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        resultPipe = fds[1];
+        ResultPipe = fds[1];
         HeadlessReset();
         HeadlessSetExitHandler(SendStateAndExit);
         setup();

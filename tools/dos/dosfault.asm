@@ -1,0 +1,119 @@
+; DOSFAULT.COM: a resident program that takes INT 21h and makes one kind of
+; DOS call fail, for the tests of what a program does when DOS lets it down.
+;
+;   DOSFAULT W479   the first write (AH=40h) of exactly 479 bytes puts only
+;                   half of them in the file and says that all were written,
+;                   as a full disk may
+;   DOSFAULT R      every rename (AH=56h) fails with access denied (5)
+;   DOSFAULT C      the first create of a new file (AH=5Bh) fails with access
+;                   denied, as where a folder has the name
+;
+; Every other call goes on to DOS. Prints "DOSFAULT: loaded" once resident;
+; exit code 1 and a usage line for anything else.
+
+        cpu     8086
+        org     100h
+
+ACCESS_DENIED   equ     5
+
+        jmp     install
+
+old21           dd 0
+fault           db 0               ; 'W', 'R', 'C', or 0 once a one-time fault was made
+shortenSize     dw 0
+
+int21_hook:
+        cmp     ah, 40h
+        je      .write
+        cmp     ah, 56h
+        je      .rename
+        cmp     ah, 5Bh
+        je      .create
+.pass:
+        jmp     far [cs:old21]
+.create:
+        cmp     byte [cs:fault], 'C'
+        jne     .pass
+        mov     byte [cs:fault], 0
+        jmp     .denied
+.rename:
+        cmp     byte [cs:fault], 'R'
+        jne     .pass
+.denied:
+        mov     ax, ACCESS_DENIED
+        stc
+        sti
+        retf    2                  ; the flags as set here: carry for the error
+.write:
+        cmp     byte [cs:fault], 'W'
+        jne     .pass
+        cmp     cx, [cs:shortenSize]
+        jne     .pass
+        mov     byte [cs:fault], 0
+        push    cx
+        shr     cx, 1
+        pushf
+        call    far [cs:old21]
+        pop     cx
+        jc      .written
+        mov     ax, cx             ; all of them, it says
+.written:
+        sti
+        retf    2
+residentEnd:
+
+install:
+        mov     si, 81h
+.blank:
+        lodsb
+        cmp     al, ' '
+        je      .blank
+        and     al, 0DFh           ; upper case
+        mov     [fault], al
+        cmp     al, 'R'
+        je      .chosen
+        cmp     al, 'C'
+        je      .chosen
+        cmp     al, 'W'
+        jne     usage
+        xor     bx, bx             ; the size, in decimal
+.digit:
+        mov     cl, [si]
+        sub     cl, '0'
+        cmp     cl, 9
+        ja      .sized
+        inc     si
+        mov     ax, 10
+        mul     bx
+        xor     ch, ch
+        add     ax, cx
+        mov     bx, ax
+        jmp     .digit
+.sized:
+        test    bx, bx
+        jz      usage
+        mov     [shortenSize], bx
+.chosen:
+        mov     ax, 3521h
+        int     21h
+        mov     [old21], bx
+        mov     [old21 + 2], es
+        mov     ax, 2521h
+        mov     dx, int21_hook
+        int     21h
+        mov     ah, 09h
+        mov     dx, loadedText
+        int     21h
+        mov     dx, (residentEnd - $$ + 100h + 15) / 16
+        mov     ax, 3100h
+        int     21h
+
+usage:
+        mov     ah, 09h
+        mov     dx, usageText
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+loadedText      db 'DOSFAULT: loaded', 13, 10, '$'
+usageText       db 'Usage: DOSFAULT W<bytes> | R | C', 13, 10, '$'
