@@ -6,7 +6,7 @@ namespace zuv {
 
 enum ExitCode : int {
     kExitDone = 0,
-    kExitCannotOpen = 1,   // the layout file cannot be opened, as the editor opens it
+    kExitCannotOpen = 1,   // the layout file or the table cannot be opened
     kExitUsage = 2,        // the command line is wrong
     kExitNotLayout = 3,    // the file does not begin with the signature
     kExitShortLayout = 4,  // the file is shorter than a layout

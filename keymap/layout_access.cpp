@@ -85,9 +85,9 @@ void WriteLayoutOrFail(const std::string& path, const uint8_t* image)
     if (outcome != LayoutOutcome::Done) FailWriting(path, error, kLayoutBytes);
 }
 
-void WriteExportOrFail(const std::string& path, const std::string& text)
+void WriteExportOrFail(const std::string& path, const std::string& text, int newFileMode)
 {
-    uint16_t error = FileSaveWholeBytes(path.c_str(), text.data(), text.size());
+    uint16_t error = FileSaveWholeBytes(path.c_str(), text.data(), text.size(), newFileMode);
     if (error != 0) FailWriting(path, error, text.size());
 }
 

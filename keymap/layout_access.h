@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/posix/posix.h"
+
 namespace zuv {
 
 // The program's name in its messages.
@@ -27,8 +29,9 @@ void ReadLayoutOrFail(const std::string& path, uint8_t* image);
 // is replaced only once the new one is whole), or ends the program.
 void WriteLayoutOrFail(const std::string& path, const uint8_t* image);
 
-// The same safe save for an export of any size.
-void WriteExportOrFail(const std::string& path, const std::string& text);
+// The same safe save for an export of any size; a file made new gets
+// newFileMode (the umask's choice by default), one there keeps its own.
+void WriteExportOrFail(const std::string& path, const std::string& text, int newFileMode = kNewFileModeFromUmask);
 
 }  // namespace zuv
 

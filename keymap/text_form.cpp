@@ -93,8 +93,10 @@ bool Hex(LineReader& in, const std::string& field, uint8_t* value, std::string* 
     return true;
 }
 
-// 'glyph' HH: the code, which must be the glyph's.
-bool CharacterField(LineReader& in, const std::string& field, uint8_t* code, std::string* reason)
+// 'glyph' HH: the code, which must be the glyph's. *glyph, when asked for,
+// is the character in quotes as soon as there is one (0 before).
+bool CharacterField(LineReader& in, const std::string& field, uint8_t* code, std::string* reason,
+                    char32_t* glyphSeen = nullptr)
 {
     if (AtEnd(in)) {
         *reason = "missing field: " + field;
@@ -107,6 +109,7 @@ bool CharacterField(LineReader& in, const std::string& field, uint8_t* code, std
         *reason = "expected a character in quotes for " + field + ", found \"" + Word(in) + "\"";
         return false;
     }
+    if (glyphSeen != nullptr) *glyphSeen = glyph;
     in.at = at + 1;
     if (in.at < in.text.size() && !IsBlank(in.text[in.at])) {
         *reason = "no blank between the character in quotes and the code of the " + field;
@@ -215,8 +218,11 @@ bool ReadRecordLine(const std::string& kind, LineReader& in, Reading& reading, i
 {
     fault->line = line;
     uint8_t record[kRecordBytes];
-    if (!CharacterField(in, "the key cap", &record[kKeyCap], &fault->reason)) return false;
-    fault->key = RecordLabel(kind, record[kKeyCap]);
+    // A fault in the key cap's own field is named by the character in quotes.
+    char32_t cap = 0;
+    bool capRead = CharacterField(in, "key cap", &record[kKeyCap], &fault->reason, &cap);
+    if (cap != 0) fault->key = kind + " '" + Utf8(cap) + "'";
+    if (!capRead) return false;
     if (reading.records == kRecordCount) {
         fault->reason = "a record more than the " + std::to_string(kRecordCount) + " of a layout";
         return false;

@@ -2,8 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +12,7 @@
 #include "keymap/layout_access.h"
 #include "keymap/xkb_export.h"
 #include "keymap/xkb_registry.h"
+#include "platform/posix/folders.h"
 
 namespace zuv {
 
@@ -22,6 +21,7 @@ namespace {
 const char kSymbolsFile[] = "/symbols/zuv";
 const char kRegistryFile[] = "/rules/evdev.xml";
 const char kSystemFolder[] = "/etc/xkb";
+const char kUserFolder[] = "xkb";
 const mode_t kFolderMode = 0755;
 const mode_t kFileMode = 0644;
 // The system's own registry is some hundred kilobytes; a device or an
@@ -66,71 +66,20 @@ bool IsOurSymbols(const std::string& text)
     return text.compare(0, strlen(kXkbSymbolsMark), kXkbSymbolsMark) == 0;
 }
 
-void MakeFolders(const std::string& path)
+// The folder with the ones above it, open to every user to read (a
+// --system install's are read by everyone's programs).
+void MakeFoldersOrFail(const std::string& folder)
 {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), kFolderMode) == 0) continue;
-        if (errno != EEXIST) Fail(kExitIoFailed, part + ": cannot make the folder: " + Reason());
-        struct stat status;
-        if (stat(part.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            Fail(kExitNotOurs, part + ": not a folder");
-    }
+    std::string where;
+    uint16_t error = MakeFolders(folder, kFolderMode, &where);
+    if (error == ENOTDIR) Fail(kExitNotOurs, where + ": not a folder");
+    if (error != 0) Fail(kExitIoFailed, where + ": cannot make the folder: " + strerror(error));
 }
 
-[[noreturn]] void WriteFailed(const std::string& path, const std::string& scratch, const std::string& reason)
-{
-    if (!scratch.empty()) unlink(scratch.c_str());
-    Fail(kExitIoFailed, path + ": cannot write: " + reason + "; the file is unchanged");
-}
-
-// The new text beside the file, synced, then renamed over it, and the folder
-// synced: the file is the old one or the new one, never a part. A symbolic
-// link is written through, and a file keeps its mode and owner.
-void WriteBeside(const std::string& path, const std::string& text)
-{
-    std::string target = path;
-    struct stat status;
-    bool exists = lstat(path.c_str(), &status) == 0;
-    if (exists && S_ISLNK(status.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) == nullptr) WriteFailed(path, "", "a symbolic link to nothing");
-        target = resolved;
-        exists = stat(target.c_str(), &status) == 0;
-    }
-    std::string folder = target.substr(0, target.rfind('/'));
-    if (folder.empty()) folder = "/";
-    std::string scratch = folder + "/.zuvkeymap-XXXXXX";
-    int fd = mkostemp(&scratch[0], O_CLOEXEC);
-    if (fd < 0) WriteFailed(path, "", Reason());
-    for (size_t done = 0; done < text.size();) {
-        ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) WriteFailed(path, scratch, put < 0 ? Reason() : "no room");
-        done += static_cast<size_t>(put);
-    }
-    if (fchmod(fd, exists ? status.st_mode & 07777 : kFileMode) != 0) WriteFailed(path, scratch, Reason());
-    if (exists && geteuid() == 0 && fchown(fd, status.st_uid, status.st_gid) != 0)
-        WriteFailed(path, scratch, Reason());
-    if (fsync(fd) != 0 || close(fd) != 0) WriteFailed(path, scratch, Reason());
-    if (rename(scratch.c_str(), target.c_str()) != 0) WriteFailed(path, scratch, Reason());
-    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool synced = folderFd >= 0 && fsync(folderFd) == 0;
-    if (folderFd >= 0) close(folderFd);
-    if (!synced) Fail(kExitIoFailed, path + ": written, but its folder cannot be synced: " + Reason());
-}
-
-// Signals that end the program wait until the scratch file is renamed, so
-// that none is left behind.
+// Through the project's safe save; a new file readable by everyone.
 void WriteWhole(const std::string& path, const std::string& text)
 {
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ending, signal);
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    WriteBeside(path, text);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    WriteExportOrFail(path, text, kFileMode);
 }
 
 void Said(const char* what, const std::string& path)
@@ -146,11 +95,9 @@ std::string XkbInstallFolder(bool everyUser)
         std::string extra = AbsoluteSetting("XKB_CONFIG_EXTRA_PATH");
         return extra.empty() ? kSystemFolder : extra;
     }
-    std::string config = AbsoluteSetting("XDG_CONFIG_HOME");
-    if (!config.empty()) return config + "/xkb";
-    std::string home = AbsoluteSetting("HOME");
-    if (home.empty()) Fail(kExitIoFailed, "no folder to install into: HOME is not set (or not a full path)");
-    return home + "/.config/xkb";
+    std::string user = UserConfigFolder(kUserFolder);
+    if (user.empty()) Fail(kExitIoFailed, "no folder to install into: the user has no home folder");
+    return user;
 }
 
 int InstallXkbLayout(const std::string& folder, const std::string& symbols)
@@ -165,8 +112,8 @@ int InstallXkbLayout(const std::string& folder, const std::string& symbols)
     std::string merged;
     if (!WithRegistryEntry(hadRegistry ? registry : "", &merged))
         Fail(kExitNotOurs, registryPath + ": no XKB rules registry (no xkbConfigRegistry element); left alone");
-    MakeFolders(folder + "/symbols");
-    MakeFolders(folder + "/rules");
+    MakeFoldersOrFail(folder + "/symbols");
+    MakeFoldersOrFail(folder + "/rules");
     WriteWhole(symbolsPath, symbols);
     Said("written:", symbolsPath);
     if (!hadRegistry || merged != registry) {

@@ -9,11 +9,11 @@ namespace zuv {
 
 // The folder for one user, $XDG_CONFIG_HOME/xkb (~/.config/xkb without it),
 // or for every user, $XKB_CONFIG_EXTRA_PATH or /etc/xkb, as libxkbcommon
-// reads them. Ends the program when there is none (no HOME).
+// reads them. Ends the program when there is none (no home folder).
 std::string XkbInstallFolder(bool everyUser);
 
-// Writes the symbols file and the registry entry (each file replaced by a
-// rename only when whole), saying on standard output which files were
+// Writes the symbols file and the registry entry (each file with the safe
+// save), saying on standard output which files were
 // written; ends the program when a file of another's is in the way.
 int InstallXkbLayout(const std::string& folder, const std::string& symbols);
 

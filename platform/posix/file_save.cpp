@@ -184,9 +184,10 @@ uint16_t TakeWhatTheFileIs(int fd, int originalFd, const struct stat& original)
 // place. Only when the scratch file can be what target is (original, open
 // as originalFd; null for a new file): otherwise, and when the folder takes
 // no new file, no rename or not the new bytes, *inPlace says to rewrite
-// target itself. Target is untouched unless the rename has happened.
+// target itself. Target is untouched unless the rename has happened. A new
+// file gets newFileMode (as FileSaveWholeBytes takes it).
 uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct stat* original, const void* bytes,
-                         size_t count, bool* inPlace)
+                         size_t count, int newFileMode, bool* inPlace)
 {
     *inPlace = false;
     std::string scratch;
@@ -211,9 +212,13 @@ uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct
             return error;
         }
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(fd, 0666 & ~mask) != 0) error = Errno();
+        mode_t mode = static_cast<mode_t>(newFileMode);
+        if (newFileMode == kNewFileModeFromUmask) {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (fchmod(fd, mode) != 0) error = Errno();
     }
     if (error == 0) error = WriteAt(fd, bytes, count, 0);
     if (error == 0) error = Sync(fd);
@@ -249,7 +254,7 @@ uint16_t FileSaveWhole(const char* name, const void* bytes, uint16_t count)
     return FileSaveWholeBytes(name, bytes, count);
 }
 
-uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count)
+uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count, int newFileMode)
 {
     LastFailureLeft = FailedSaveLeft::Original;
     std::string target;
@@ -259,7 +264,7 @@ uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count)
     FileHandle file;
     error = FileOpenReadWrite(target.c_str(), &file);
     bool inPlace = false;
-    if (error == ENOENT) return ReplaceByRename(target, -1, nullptr, bytes, count, &inPlace);
+    if (error == ENOENT) return ReplaceByRename(target, -1, nullptr, bytes, count, newFileMode, &inPlace);
     if (error != 0) return error;
     struct stat original;
     if (fstat(file, &original) != 0) {
@@ -268,7 +273,7 @@ uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count)
         return error;
     }
     inPlace = original.st_nlink != 1;
-    if (!inPlace) error = ReplaceByRename(target, file, &original, bytes, count, &inPlace);
+    if (!inPlace) error = ReplaceByRename(target, file, &original, bytes, count, newFileMode, &inPlace);
     if (inPlace) {
         error = RewriteInPlace(file, original, bytes, count);
         uint16_t closed = FileClose(file);

@@ -3,72 +3,31 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../platform.h"
+#include "folders.h"
 
 const char kLayoutInCurrentFolder[] = "ZUV.KBD";
 
 namespace {
 
-const char kConfigFolder[] = "/.config";
-const char kUserLayout[] = "/zuv/ZUV.KBD";
+const char kUserLayoutFolder[] = "zuv";
+const char kUserLayoutName[] = "/ZUV.KBD";
 // Far more than a layout; the copy is made in one write.
 const size_t kLargestCopied = 65535;
 // New folders as the XDG base directory rules ask: the user's alone.
 const mode_t kNewFolderMode = 0700;
 
-bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-// path without the '/' it may end in ("/" stays).
-std::string WithoutEndSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-std::string HomeFolder()
-{
-    const char* home = getenv("HOME");
-    if (Absolute(home)) return home;
-    struct passwd* entry = getpwuid(getuid());
-    if (entry != nullptr && Absolute(entry->pw_dir)) return entry->pw_dir;
-    return std::string();
-}
-
-// The part of path before its last '/'.
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// Every missing folder on the way to folder, made from the top down.
-std::string MakeFolders(const std::string& folder)
-{
-    struct stat status;
-    if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? "" : folder + ": not a folder";
-    if (folder != "/") {
-        std::string above = MakeFolders(FolderOf(folder));
-        if (!above.empty()) return above;
-    }
-    if (mkdir(folder.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return folder + ": " + strerror(errno);
-    return "";
-}
-
 }  // namespace
 
 std::string UserLayoutPath()
 {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    if (Absolute(config)) return (WithoutEndSlash(config) == "/" ? "" : WithoutEndSlash(config)) + kUserLayout;
-    std::string home = WithoutEndSlash(HomeFolder());
-    if (home.empty()) return home;
-    return (home == "/" ? "" : home) + kConfigFolder + kUserLayout;
+    std::string folder = UserConfigFolder(kUserLayoutFolder);
+    return folder.empty() ? folder : folder + kUserLayoutName;
 }
 
 std::string LayoutWhenNoneNamed()
@@ -113,8 +72,9 @@ std::string MakeUserLayout(const std::string& path, const std::string& from)
     }
     close(fd);
     if (got > kLargestCopied) return from + ": far larger than a layout";
-    std::string folders = MakeFolders(FolderOf(path));
-    if (!folders.empty()) return folders;
+    std::string where;
+    uint16_t made = MakeFolders(FolderOf(path), kNewFolderMode, &where);
+    if (made != 0) return where + ": " + (made == ENOTDIR ? "not a folder" : strerror(made));
     uint16_t error = FileSaveWhole(path.c_str(), bytes.data(), static_cast<uint16_t>(got));
     if (error == kFileIncomplete) error = ENOSPC;
     return error == 0 ? "" : path + ": " + strerror(error);

@@ -13,9 +13,8 @@ extern const char kLayoutInCurrentFolder[];
 // folder), otherwise UserLayoutPath().
 std::string LayoutWhenNoneNamed();
 
-// $XDG_CONFIG_HOME/zuv/ZUV.KBD; XDG_CONFIG_HOME unset, empty or relative
-// counts as $HOME/.config (the password file's home folder when HOME is
-// unset or relative). Empty when the user has no home folder at all.
+// zuv/ZUV.KBD in UserConfigFolder (folders.h): $XDG_CONFIG_HOME/zuv/ZUV.KBD.
+// Empty when the user has no home folder at all.
 std::string UserLayoutPath();
 
 // The default layout installed with the program: share/zuv/ZUV.KBD beside

@@ -10,7 +10,11 @@
 #include <string>
 
 // FileSaveWhole for a content of any size (an export larger than 64 KiB).
-uint16_t FileSaveWholeBytes(const char* target, const void* bytes, size_t count);
+// A file made new gets newFileMode whatever the umask; by default 0666 less
+// the umask, as any program's new file.
+enum : int { kNewFileModeFromUmask = -1 };
+uint16_t FileSaveWholeBytes(const char* target, const void* bytes, size_t count,
+                            int newFileMode = kNewFileModeFromUmask);
 
 // The words after the program's name, and how many there are (each
 // machine's CommandWordCount starts from it).

@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import xvfb  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 KEYSCRIPT = ROOT / "tools" / "keyscript"
 SCENARIO_DATA = ROOT / "tests" / "scenarios"
@@ -506,16 +509,4 @@ def run_headless(scenario, builds, keep=False):
 
 def start_display():
     """An X server of our own for DOSBox's window; (process, display name)."""
-    read_end, write_end = os.pipe()
-    # No reset when the last client leaves: SDL opens the display, closes it
-    # and opens it again at once, which would meet a server in mid-reset.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        raise RuntimeError("Xvfb did not start")
-    return server, f":{number}"
+    return xvfb.start_xvfb("1024x768x24")

@@ -250,6 +250,8 @@ TEST_F(KeymapText, BadTablesAreRefusedNamingLineAndKey)
          "t.txt:21: unused 'q': a record of a key before its key line (the key's first record is its key line)"},
         {"a 48th record", table + "unused 'Q' 51" + qLine.substr(10),
          "t.txt:55: unused 'Q': a record more than the 47 of a layout"},
+        {"no blank before the key cap's code", replaced("key 'q' 71", "key 'q'71"),
+         "t.txt:21: key 'q': no blank between the character in quotes and the code of the key cap"},
         {"no blank before a code", replaced(u8"'й' A9", u8"'й'A9"),
          "t.txt:21: key 'q': no blank between the character in quotes and the code of the Russian lower case"},
         {"character without a CP866 code", replaced(u8"'й' A9", u8"'€' A9"),

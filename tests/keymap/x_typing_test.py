@@ -16,6 +16,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
+
 # X key codes (evdev's + 8).
 KEY = {
     "q": 24, "w": 25, "e": 26, "r": 27, "t": 28, "y": 29, "1": 10, "/": 61, "\\": 51,
@@ -117,18 +120,7 @@ X11, XTST, XKBCOMMON = libraries()
 
 def start_server():
     """Xvfb on a free display; (process, display name)."""
-    read_end, write_end = os.pipe()
-    # No reset when the last client leaves: setxkbmap and xkbcomp come and go.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        server.kill()
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
+    return xvfb.start_xvfb("640x480x24")
 
 
 class Window:

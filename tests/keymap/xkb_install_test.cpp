@@ -4,8 +4,10 @@
 // XKB_CONFIG_EXTRA_PATH (the system folder, /etc/xkb without it) point there.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <string>
@@ -245,7 +247,15 @@ TEST_F(KeymapInstall, ForEveryUserInTheSystemFolder)
 {
     std::string system = folder + "/etc-xkb";
     ASSERT_EQ(getenv("XKB_CONFIG_EXTRA_PATH"), system);
+    // Readable by every user's programs whatever the umask of the one installing.
+    mode_t before = umask(077);
     CommandResult installed = RunKeymap(folder, {"install", "--system", "ZUV.KBD"});
+    umask(before);
+    struct stat status;
+    for (const char* file : {"/symbols/zuv", "/rules/evdev.xml"}) {
+        ASSERT_EQ(stat((system + file).c_str(), &status), 0) << file;
+        EXPECT_EQ(status.st_mode & 07777, 0644u) << file;
+    }
     EXPECT_EQ(installed.exitCode, 0) << installed.errors;
     EXPECT_EQ(installed.output,
               "written: " + system + "/symbols/zuv\nwritten: " + system + "/rules/evdev.xml\n");
@@ -258,7 +268,46 @@ TEST_F(KeymapInstall, ForEveryUserInTheSystemFolder)
     EXPECT_FALSE(Has(Listed(), "layout: 'zuv'"));
 }
 
-TEST_F(KeymapInstall, WrongCommandLinesAndNoHome)
+// A registry kept elsewhere (with the user's other settings) and linked
+// into place is changed where it is; the link stays.
+TEST_F(KeymapInstall, ARegistryBehindASymbolicLinkIsWrittenWhereItPoints)
+{
+    std::string xkb = home + "/.config/xkb";
+    for (const char* part : {"/.config", "/.config/xkb", "/.config/xkb/rules"}) mkdir((home + part).c_str(), 0755);
+    WriteFileBytes(folder + "/kept.xml", kOwnRegistry);
+    ASSERT_EQ(symlink((folder + "/kept.xml").c_str(), (xkb + "/rules/evdev.xml").c_str()), 0);
+    CommandResult installed = RunKeymap(folder, {"install"});
+    EXPECT_EQ(installed.exitCode, 0) << installed.errors;
+    EXPECT_EQ(installed.output, "written: " + xkb + "/symbols/zuv\nchanged: " + xkb + "/rules/evdev.xml\n");
+    struct stat status;
+    ASSERT_EQ(lstat((xkb + "/rules/evdev.xml").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_TRUE(Has(ReadFileBytes(folder + "/kept.xml"), "<name>zuv</name>"));
+    EXPECT_TRUE(Has(Listed(), kRussianListed));
+}
+
+// HOME unset: the password file's home folder, as for the user's layout. A
+// run of its own has a folder of ours mounted over that home, so the real
+// one is never touched.
+TEST_F(KeymapInstall, WithoutHomeIntoThePasswordFilesHomeFolder)
+{
+    struct passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    std::string passwordHome = entry->pw_dir;
+    if (RunCommand(folder, {"unshare", "--mount", "mount", "--bind", home, passwordHome}).exitCode != 0)
+        GTEST_SKIP() << "no mount namespace of our own here (not root?)";
+    unsetenv("HOME");
+    std::string keymap = std::string(ZUV_BUILD_DIR) + "/zuvkeymap";
+    CommandResult installed = RunCommand(
+        folder, {"unshare", "--mount", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\" install", "sh", home,
+                 passwordHome, keymap});
+    std::string xkb = passwordHome + "/.config/xkb";
+    EXPECT_EQ(installed.exitCode, 0) << installed.errors;
+    EXPECT_EQ(installed.output, "written: " + xkb + "/symbols/zuv\nwritten: " + xkb + "/rules/evdev.xml\n");
+    EXPECT_EQ(ReadFileBytes(home + "/.config/xkb/symbols/zuv"), RunKeymap(folder, {"xkb"}).output);
+}
+
+TEST_F(KeymapInstall, WrongCommandLines)
 {
     const std::vector<std::vector<std::string>> wrong = {
         {"install", "a.kbd", "b.kbd"},
@@ -271,10 +320,6 @@ TEST_F(KeymapInstall, WrongCommandLinesAndNoHome)
         EXPECT_EQ(result.exitCode, 2) << words[0];
         EXPECT_EQ(result.output, "");
     }
-    unsetenv("HOME");
-    CommandResult homeless = RunKeymap(folder, {"install"});
-    EXPECT_EQ(homeless.exitCode, 6);
-    EXPECT_EQ(homeless.errors, "zuvkeymap: no folder to install into: HOME is not set (or not a full path)\n");
     CommandResult missing = RunKeymap(folder, {"install", "--system", "none.kbd"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(Exists(folder + "/etc-xkb"));
