@@ -9,6 +9,7 @@
 
 %include "contracts.inc"
 %include "file_word.inc"
+%include "usage.inc"
 
         FILE_WORD_OR_USAGE
         mov     [nameAt], dx
@@ -42,12 +43,7 @@
         mov     ax, 4C00h
         int     21h
 
-usage:
-        mov     ah, 09h
-        mov     dx, usageText
-        int     21h
-        mov     ax, 4C01h
-        int     21h
+        USAGE_AND_FAIL
 
 usageText       db 'Usage: BLKDUMP FILE (ZUV loaded)', 13, 10, '$'
 nameAt          dw 0

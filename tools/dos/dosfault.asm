@@ -12,6 +12,7 @@
 ; exit code 1 and a usage line for anything else.
 
         cpu     8086
+%include "usage.inc"
         org     100h
 
 ACCESS_DENIED   equ     5
@@ -108,12 +109,7 @@ install:
         mov     ax, 3100h
         int     21h
 
-usage:
-        mov     ah, 09h
-        mov     dx, usageText
-        int     21h
-        mov     ax, 4C01h
-        int     21h
+        USAGE_AND_FAIL
 
 loadedText      db 'DOSFAULT: loaded', 13, 10, '$'
 usageText       db 'Usage: DOSFAULT W<bytes> | R | C', 13, 10, '$'

@@ -7,6 +7,7 @@
         org     100h
 
 %include "file_word.inc"
+%include "usage.inc"
 
 SEQUENCER       equ 3C4h
 GRAPHICS        equ 3CEh
@@ -64,12 +65,7 @@ set_registers:
 .done:
         ret
 
-usage:
-        mov     ah, 09h
-        mov     dx, usageText
-        int     21h
-        mov     ax, 4C01h
-        int     21h
+        USAGE_AND_FAIL
 
 ; Plane 2 alone at A000h, and back to the text mode's odd/even planes at B800h.
 fontPlane       dw SEQUENCER, 0402h, SEQUENCER, 0704h

@@ -11,6 +11,7 @@
 
 %include "contracts.inc"
 %include "file_word.inc"
+%include "usage.inc"
 
 ESC_SCAN        equ 01h
 ESC_KEY         equ (ESC_SCAN << 8) | kKeyEsc  ; the BIOS word: scan code, character
@@ -43,12 +44,7 @@ ESC_KEY         equ (ESC_SCAN << 8) | kKeyEsc  ; the BIOS word: scan code, chara
         mov     ax, 4C00h
         int     21h
 
-usage:
-        mov     ah, 09h
-        mov     dx, usageText
-        int     21h
-        mov     ax, 4C01h
-        int     21h
+        USAGE_AND_FAIL
 
 usageText       db 'Usage: KEYLOG FILE (cannot make it)', 13, 10, '$'
 handle          dw 0

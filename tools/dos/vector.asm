@@ -4,6 +4,7 @@
 ;   VECTOR NN      (NN: the interrupt, two hexadecimal digits)
 
         cpu     8086
+%include "usage.inc"
         org     100h
 
         mov     si, 81h
@@ -70,12 +71,7 @@ hex_word:
         loop    .digit
         ret
 
-usage:
-        mov     ah, 09h
-        mov     dx, usageText
-        int     21h
-        mov     ax, 4C01h
-        int     21h
+        USAGE_AND_FAIL
 
 usageText       db 'Usage: VECTOR NN (the interrupt in hexadecimal)', 13, 10, '$'
 text            db '0000:0000', 13, 10
