@@ -31,7 +31,8 @@ sanitize: deps
 	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZUV_SANITIZE=ON
 	cmake --build build/sanitize -j $(JOBS)
 
-# The host tests, the sanitized tests and the DOS runs side by side (tests/run-stages).
+# The host tests, the sanitized tests, the DOS runs and the kernel machines side by side
+# (tests/run-stages).
 test: all sanitize
 	tests/run-stages --jobs $(JOBS)
 
