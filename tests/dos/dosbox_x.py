@@ -47,7 +47,8 @@ KEYS.update({f"f{n}": 289 + n for n in range(1, 13)})
 
 
 def missing():
-    """Why this machine cannot run here, or "" when it can."""
+    """Why this machine cannot run here, or "" when it can (a DosboxX
+    that cannot run raises MachineError with it)."""
     if shutil.which("node") is None:
         return "node is missing (tools/install-deps installs it)"
     if not PACKAGE.exists():
@@ -80,6 +81,9 @@ class DosboxX:
     def __init__(self, batch, files, cputype="386", machine="svga_s3", cycles=CYCLES):
         if cputype not in CPUTYPES or machine not in MACHINES:
             raise MachineError(f"no such machine: cputype {cputype}, {machine}")
+        why = missing()
+        if why:
+            raise MachineError(f"no DOSBox-X: {why}")
         answers, theirs = os.pipe()
         # What Node and the emulator say, for the message when they fail.
         self.log = tempfile.TemporaryFile()

@@ -196,14 +196,32 @@ def files_in(folder):
     return {path.name.upper(): path.read_bytes() for path in sorted(folder.iterdir()) if path.is_file()}
 
 
-def read_dumps(folder):
+def dumps_in(files):
+    """DUMP001.BIN, DUMP002.BIN, ... of files (name: bytes), up to the first missing."""
     dumps = []
     for number in range(1, 1000):
-        path = folder / f"DUMP{number:03}.BIN"
-        if not path.exists():
+        name = f"DUMP{number:03}.BIN"
+        if name not in files:
             break
-        dumps.append(path.read_bytes())
+        dumps.append(files[name])
     return dumps
+
+
+def read_dumps(folder):
+    return dumps_in(files_in(folder))
+
+
+def load_problem(scenario, reports):
+    """The first tool of the batch that did not say it loaded: KEYFEED
+    always, ZUV with a driver block, DOSFAULT with a fault to make; reports:
+    the files on the results drive by name. "" when all did."""
+    for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
+                               ("ZUV", "DRIVER.TXT", scenario.driver is not None),
+                               ("DOSFAULT", "FAULT.TXT", bool(scenario.dos_fault))):
+        said = reports.get(report, b"")
+        if used and b"loaded" not in said:
+            return f"{tool} did not load: {said!r}"
+    return ""
 
 
 def errorlevel_ladder(target):
@@ -355,19 +373,14 @@ def run_dos(scenario, builds, keep=False, display=None):
                 if problem:
                     outcome.problem = problem
             dosbox.wait()
-        rc = io / "RC.TXT"
-        if rc.exists():
-            outcome.exit_code = int(rc.read_text().strip())
+        left = files_in(io)
+        if "RC.TXT" in left:
+            outcome.exit_code = int(left["RC.TXT"].strip())
         elif not outcome.problem:
             outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
-        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None),
-                                   ("DOSFAULT", "FAULT.TXT", bool(scenario.dos_fault))):
-            said = (io / report).read_bytes() if (io / report).exists() else b""
-            if used and not outcome.problem and b"loaded" not in said:
-                outcome.problem = f"{tool} did not load: {said!r}"
-        outcome.stdout = (io / "OUT.TXT").read_bytes() if (io / "OUT.TXT").exists() else b""
-        outcome.dumps = read_dumps(io)
+        outcome.problem = outcome.problem or load_problem(scenario, left)
+        outcome.stdout = left.get("OUT.TXT", b"")
+        outcome.dumps = dumps_in(left)
         outcome.files = floppy_files(floppy, work) if floppy else files_in(work)
         return outcome
     finally:
@@ -447,15 +460,9 @@ def run_dosbox_x(scenario, builds):
             outcome.problem = f"DOSBox-X ended without RC.TXT ({'the batch failed' if ended else 'timed out'})"
             return outcome
         outcome.exit_code = int(io["RC.TXT"].strip())
-        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
-            if used and b"loaded" not in io.get(report, b""):
-                outcome.problem = f"{tool} did not load: {io.get(report, b'')!r}"
+        outcome.problem = load_problem(scenario, io)
         outcome.stdout = io.get("OUT.TXT", b"")
-        for number in range(1, 1000):
-            if f"DUMP{number:03}.BIN" not in io:
-                break
-            outcome.dumps.append(io[f"DUMP{number:03}.BIN"])
+        outcome.dumps = dumps_in(io)
         outcome.files = {name[len(X_WORK) + 1:].upper(): data for name, data in left.items()
                          if name.startswith(X_WORK + "/")}
         return outcome
@@ -505,6 +512,17 @@ def run_headless(scenario, builds, keep=False):
     finally:
         outcome.seconds = time.monotonic() - started
         finish(root, work, scenario, keep)
+
+
+def timed_check(check, builds, keep):
+    """(problems, notes, seconds) of check(builds, keep), which gives
+    (problems, notes); a run that could not be made is a problem."""
+    started = time.monotonic()
+    try:
+        problems, notes = check(builds, keep)
+    except (OSError, subprocess.SubprocessError, RuntimeError) as error:
+        problems, notes = [f"the run could not be made: {error}"], []
+    return problems, notes, time.monotonic() - started
 
 
 def start_display():
