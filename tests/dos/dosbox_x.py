@@ -6,7 +6,7 @@ tests/dos/node_modules by tools/install-deps).
         machine.wait_for("READY.TXT")
         machine.type_keys(["q", "rctrl", "q"])
         machine.finish()
-        out = machine.read("OUT.TXT")
+        out = machine.files()["OUT.TXT"]
 
 C: is a folder of its own holding files (name, "SUB/NAME": bytes); batch
 (lines) runs there as RUN.BAT. Keys go in by GLFW key code, as a keyboard
@@ -142,11 +142,6 @@ class DosboxX:
             events += [(k, True, pause) for k in chord]
             events += [(k, False, pause) for k in reversed(chord)]
         self.key_events(events)
-
-    def read(self, name):
-        """The bytes of a file on C: ("SUB/NAME"), None when there is none."""
-        data = self.ask({"read": name})["data"]
-        return None if data is None else base64.b64decode(data)
 
     def files(self):
         """Every file on C: by its path as DOS wrote it, but RUN.BAT."""
