@@ -182,11 +182,11 @@ class Run:
 
 
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
-            machine=None, keep=False):
+            machine="svga_s3", keep=False):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
     io_files (path: bytes); programs (names) of the DOS build and extra
     programs (name: bytes) go on D: beside the tools.
-    machine: DOSBox's machine type when not its default (svga_s3).
+    machine: DOSBox's machine type.
     With phases, DOSBox runs in a window on an X display of its own, and
     phase n's keys are typed once the batch has written READYn.TXT."""
     folders = machines.DosFolders.make(name, builds)
@@ -204,10 +204,7 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
         display = None
         if phases:
             server, display = machines.start_display()
-        command, env = folders.dosbox(["@ECHO OFF", *batch], display)
-        if machine is not None:
-            config = folders.root / "dosbox.conf"
-            config.write_text(f"[dosbox]\nmachine={machine}\n" + config.read_text())
+        command, env = folders.dosbox(["@ECHO OFF", *batch], display, machine=machine)
         problem = ""
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
@@ -630,6 +627,7 @@ ROM_FONT_CALLS = {
             ("F1101", int10(0x1101), 14), ("F1102", int10(0x1102), 8)],
 }
 TEXT_ROWS = {"VGA": 16, "EGA": 14}
+FONT_MACHINES = {"VGA": "svga_s3", "EGA": "ega"}
 
 
 def glyph_rows(font, code, rows):
@@ -663,7 +661,7 @@ def font_on(machine, builds, keep):
               "D:\\ZUV.COM /H:16 > NUL", "D:\\F1111.COM", dump("H16F1111"), "D:\\F1112.COM", dump("H16F1112"),
               "D:\\MODE3.COM", "D:\\ZUV.COM /U > NUL", "D:\\ZUV.COM /N > NUL", "D:\\MODE3.COM", dump("KEPT")]
     run = run_dos(f"font-{machine}", builds, batch, extra={f"{name}.COM": code for name, code, _ in calls},
-                  machine=None if machine == "VGA" else machine.lower(), keep=keep)
+                  machine=FONT_MACHINES[machine], keep=keep)
     problems = [run.problem] if run.problem else []
     fonts = {name[:-4]: data for name, data in run.io.items() if name.endswith(".BIN")}
     if any(len(data) != 256 * GLYPH_BYTES for data in fonts.values()) or len(fonts) != 2 * len(calls) + 5:

@@ -35,6 +35,8 @@ TICKS_PER_DAY = 0x1800B0
 # other), since a DOSBox at max spins a whole core while the program waits
 # for a key; 30000 to 100000 come out about even, 10000 and 200000 slower.
 DOSBOX_CONFIG = """\
+[dosbox]
+machine={machine}
 [sdl]
 output=surface
 [cpu]
@@ -265,16 +267,18 @@ class DosFolders:
         shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
-    def dosbox(self, batch, display=None, floppy=None, no_free_space=False):
+    def dosbox(self, batch, display=None, floppy=None, no_free_space=False, machine="svga_s3"):
         """The command that runs batch (lines) in DOSBox, and its environment:
         no window, or one on the X display; C: is the floppy image when given,
-        or a folder that DOS sees with no free space."""
+        or a folder that DOS sees with no free space; machine DOSBox's machine
+        type (its default: a VGA)."""
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
         mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
         if no_free_space:
             mount_c += " -freesize 0"
-        config.write_text(DOSBOX_CONFIG.format(mount_c=mount_c, programs=self.programs, io=self.io))
+        config.write_text(DOSBOX_CONFIG.format(machine=machine, mount_c=mount_c, programs=self.programs,
+                                               io=self.io))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
             env["SDL_VIDEODRIVER"] = "dummy"
