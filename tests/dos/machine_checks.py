@@ -23,7 +23,7 @@ def needs_386(program):
 
 # (processor, video card, the layout on C:, what each program must give:
 # (exit code, the screen's first rows; every row below them stays blank)).
-PROCESSOR_CASES = {
+UTILITY_CASES = {
     "utilities-on-8086": ("8086", "ega", scenarios.DEFAULT_LAYOUT,
                           {"ZUVKBD": (NEEDS_386_EXIT, needs_386("ZUVKBD")),
                            "ZUVSTAT": (NEEDS_386_EXIT, needs_386("ZUVSTAT"))}),
@@ -43,9 +43,9 @@ def screen_rows(dump):
     return [screen.text(row, 0, COLUMNS).rstrip() for row in range(ROWS)], screen.cursor[0]
 
 
-def processor_check(name, builds, keep=False):
+def utilities_check(name, builds, keep=False):
     """(problems, notes) of the utilities on one processor."""
-    cputype, machine, layout, expected = PROCESSOR_CASES[name]
+    cputype, machine, layout, expected = UTILITY_CASES[name]
     files = {"ZUV.KBD": layout, SCREEN_TOOL: (builds.tools / SCREEN_TOOL).read_bytes()}
     batch = ["@ECHO OFF"]
     for program in expected:
@@ -75,7 +75,7 @@ def processor_check(name, builds, keep=False):
     return problems, []
 
 
-CHECKS = {name: functools.partial(processor_check, name) for name in PROCESSOR_CASES}
+CHECKS = {name: functools.partial(utilities_check, name) for name in UTILITY_CASES}
 
 
 def run_check(name, builds, keep=False):
