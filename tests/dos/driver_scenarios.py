@@ -19,6 +19,7 @@ import dosbox_x
 import machines
 import scenarios
 from expect import Expect
+from machines import output_line
 from screens import cp866
 
 DEFAULT_LAYOUT = scenarios.DEFAULT_LAYOUT
@@ -138,12 +139,6 @@ def show_keys(keys):
 
 
 # ---------------------------------------------------------------- running DOSBox
-def output_line(command, number, folder="E:\\"):
-    """A batch line that runs command with its output in OUTn.TXT and its
-    exact exit code in RCn.TXT, both in folder."""
-    return [f"{command} > {folder}OUT{number}.TXT", *machines.errorlevel_ladder(f"{folder}RC{number}.TXT")]
-
-
 def ready_line(number):
     return f"ECHO ready> E:\\READY{number}.TXT"
 

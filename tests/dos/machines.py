@@ -235,6 +235,12 @@ def errorlevel_ladder(target):
     return lines
 
 
+def output_line(command, number, folder="E:\\"):
+    """Batch lines that run command with its output in OUTn.TXT and its
+    exact exit code in RCn.TXT, both in folder."""
+    return [f"{command} > {folder}OUT{number}.TXT", *errorlevel_ladder(f"{folder}RC{number}.TXT")]
+
+
 TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR",
          "SCRNDUMP", "DOSFAULT")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
@@ -308,8 +314,7 @@ def run_dos_commands(commands, builds, io_files, programs=None):
             (folders.programs / name).write_bytes(data)
         lines = ["@ECHO OFF", "C:"]
         for number, command in enumerate(commands, 1):
-            lines += ["CLS", f"D:\\{command} > E:\\OUT{number}.TXT"]
-            lines += errorlevel_ladder(f"E:\\RC{number}.TXT")
+            lines += ["CLS", *output_line(f"D:\\{command}", number)]
         command, env = folders.dosbox(lines)
         subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL)
         results = []
