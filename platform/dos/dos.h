@@ -9,8 +9,7 @@
 // then ax holds the DOS error code, otherwise the function's result. Every
 // register DOS may hand back is declared changed. address, a near data
 // address, goes to DX (DS:DX) as the whole 32-bit register: cut to 16 bits
-// first it costs code at every call. DI is set only by the second form, for
-// the services that read ES:DI (a second address).
+// first it costs code at every call.
 inline bool DosCall(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, const void* address = nullptr)
 {
     bool failed;
@@ -21,22 +20,6 @@ inline bool DosCall(uint16_t& ax, uint16_t bx = 0, uint16_t cx = 0, const void* 
                  : "esi", "edi", "cc", "memory");
     return failed;
 }
-
-inline bool DosCall(uint16_t& ax, uint16_t bx, uint16_t cx, const void* address, const void* second)
-{
-    bool failed;
-    uintptr_t dx = reinterpret_cast<uintptr_t>(address);
-    uintptr_t di = reinterpret_cast<uintptr_t>(second);
-    asm volatile("int $0x21"
-                 : "=@ccc"(failed), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+D"(di)
-                 :
-                 : "esi", "cc", "memory");
-    return failed;
-}
-
-// CX of a create: a file with no attribute bits (not read-only, hidden or
-// system).
-const uint16_t kNormalAttributes = 0;
 
 // A near data address as DOS takes it in a 16-bit register.
 inline uint16_t NearAddress(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }

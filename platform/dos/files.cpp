@@ -12,6 +12,8 @@ const uint16_t kClose = 0x3E00;
 const uint16_t kRead = 0x3F00;
 const uint16_t kWrite = 0x4000;
 const uint16_t kErase = 0x4100;
+// CX of a create: no attribute bits (not read-only, hidden or system).
+const uint16_t kNormalAttributes = 0;
 
 uint16_t Open(uint16_t function, const char* name, uint16_t attributes, FileHandle* handle)
 {

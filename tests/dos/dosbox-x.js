@@ -59,14 +59,6 @@ async function exists(ci, name) {
     return filePaths(await ci.fsTree(), "", []).some((p) => p.toUpperCase() === wanted);
 }
 
-// A failed fsReadFile leaves the name stuck in the emulator: read only
-// files the tree lists.
-async function readFile(ci, name) {
-    const wanted = name.toUpperCase();
-    const found = filePaths(await ci.fsTree(), "", []).find((p) => p.toUpperCase() === wanted);
-    return found === undefined ? null : Buffer.from(await ci.fsReadFile(found)).toString("base64");
-}
-
 async function waitForText(state, text, seconds) {
     const deadline = Date.now() + seconds * 1000;
     while (Date.now() < deadline) {
@@ -111,8 +103,9 @@ async function handle(state, request) {
         }
         return { ok: true };
     }
-    if (request.read !== undefined) return { data: await readFile(ci, request.read) };
     if (request.files) {
+        // Only the files the tree lists: a failed fsReadFile leaves the name
+        // stuck in the emulator.
         const out = {};
         for (const name of filePaths(await ci.fsTree(), "", [])) {
             if (name !== "RUN.BAT") out[name] = Buffer.from(await ci.fsReadFile(name)).toString("base64");

@@ -6,7 +6,7 @@ tests/dos/node_modules by tools/install-deps).
         machine.wait_for("READY.TXT")
         machine.type_keys(["q", "rctrl", "q"])
         machine.finish()
-        out = machine.read("OUT.TXT")
+        out = machine.files()["OUT.TXT"]
 
 C: is a folder of its own holding files (name, "SUB/NAME": bytes); batch
 (lines) runs there as RUN.BAT. Keys go in by GLFW key code, as a keyboard
@@ -47,7 +47,8 @@ KEYS.update({f"f{n}": 289 + n for n in range(1, 13)})
 
 
 def missing():
-    """Why this machine cannot run here, or "" when it can."""
+    """Why this machine cannot run here, or "" when it can (a DosboxX
+    that cannot run raises MachineError with it)."""
     if shutil.which("node") is None:
         return "node is missing (tools/install-deps installs it)"
     if not PACKAGE.exists():
@@ -80,6 +81,9 @@ class DosboxX:
     def __init__(self, batch, files, cputype="386", machine="svga_s3", cycles=CYCLES):
         if cputype not in CPUTYPES or machine not in MACHINES:
             raise MachineError(f"no such machine: cputype {cputype}, {machine}")
+        why = missing()
+        if why:
+            raise MachineError(f"no DOSBox-X: {why}")
         answers, theirs = os.pipe()
         # What Node and the emulator say, for the message when they fail.
         self.log = tempfile.TemporaryFile()
@@ -138,11 +142,6 @@ class DosboxX:
             events += [(k, True, pause) for k in chord]
             events += [(k, False, pause) for k in reversed(chord)]
         self.key_events(events)
-
-    def read(self, name):
-        """The bytes of a file on C: ("SUB/NAME"), None when there is none."""
-        data = self.ask({"read": name})["data"]
-        return None if data is None else base64.b64decode(data)
 
     def files(self):
         """Every file on C: by its path as DOS wrote it, but RUN.BAT."""

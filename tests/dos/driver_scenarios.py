@@ -13,13 +13,13 @@ import pathlib
 import shutil
 import subprocess
 import tempfile
-import time
 import zipfile
 
 import dosbox_x
 import machines
 import scenarios
 from expect import Expect
+from machines import output_line
 from screens import cp866
 
 DEFAULT_LAYOUT = scenarios.DEFAULT_LAYOUT
@@ -139,14 +139,29 @@ def show_keys(keys):
 
 
 # ---------------------------------------------------------------- running DOSBox
-def output_line(command, number):
-    """A batch line that runs command with its output in OUTn.TXT and its
-    exact exit code in RCn.TXT."""
-    return [f"{command} > E:\\OUT{number}.TXT", *machines.errorlevel_ladder(f"E:\\RC{number}.TXT")]
-
-
 def ready_line(number):
     return f"ECHO ready> E:\\READY{number}.TXT"
+
+
+def keylog_lines(cases):
+    """Batch lines that run KEYLOG into E:\\CASEn.BIN once for each case, and
+    the keys typed for each (Esc ends KEYLOG)."""
+    batch, phases = [], []
+    for number, case in enumerate(cases, 1):
+        batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
+        phases.append((*case.keys, ESCAPE))
+    return batch, phases
+
+
+def keylog_problems(cases, files, check=None):
+    """check (check_key_case) of each case on its CASEn.BIN in files."""
+    check = check or check_key_case
+    return [problem for number, case in enumerate(cases, 1) for problem in check(case, files.get(f"CASE{number}.BIN"))]
+
+
+def loaded_problems(run):
+    """Whether ZUV said it loaded into E:\\DRIVER.TXT."""
+    return [] if run.io.get("DRIVER.TXT") == LOADED else [f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}"]
 
 
 @dataclasses.dataclass
@@ -162,11 +177,11 @@ class Run:
 
 
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
-            machine=None, keep=False):
+            machine="svga_s3", keep=False):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
     io_files (path: bytes); programs (names) of the DOS build and extra
     programs (name: bytes) go on D: beside the tools.
-    machine: DOSBox's machine type when not its default (svga_s3).
+    machine: DOSBox's machine type.
     With phases, DOSBox runs in a window on an X display of its own, and
     phase n's keys are typed once the batch has written READYn.TXT."""
     folders = machines.DosFolders.make(name, builds)
@@ -184,10 +199,7 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
         display = None
         if phases:
             server, display = machines.start_display()
-        command, env = folders.dosbox(["@ECHO OFF", *batch], display)
-        if machine is not None:
-            config = folders.root / "dosbox.conf"
-            config.write_text(f"[dosbox]\nmachine={machine}\n" + config.read_text())
+        command, env = folders.dosbox(["@ECHO OFF", *batch], display, machine=machine)
         problem = ""
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
@@ -245,18 +257,10 @@ LOADED = b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"
 
 def typing(cases, name, builds, keep):
     """Cases of the table, one KEYLOG run each, in one DOSBox."""
-    batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT"]
-    phases = []
-    for number, case in enumerate(cases, 1):
-        batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
-        phases.append((*case.keys, ESCAPE))
-    run = run_dos(name, builds, batch, phases, keep=keep)
+    batch, phases = keylog_lines(cases)
+    run = run_dos(name, builds, ["D:\\ZUV.COM > E:\\DRIVER.TXT", *batch], phases, keep=keep)
     problems = [run.problem] if run.problem else []
-    if run.io.get("DRIVER.TXT") != LOADED:
-        problems.append(f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}")
-    for number, case in enumerate(cases, 1):
-        problems += check_key_case(case, run.io.get(f"CASE{number}.BIN"))
-    return problems, []
+    return problems + loaded_problems(run) + keylog_problems(cases, run.io), []
 
 
 def typing_after_unload(builds, keep):
@@ -270,8 +274,7 @@ def typing_after_unload(builds, keep):
     phases = [(RCTRL, "q", RCTRL, ESCAPE), ODD_LAYOUT_CASE.keys + (ESCAPE,)]
     run = run_dos("typing-unload", builds, batch, phases, io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
     problems = [run.problem] if run.problem else []
-    if run.io.get("DRIVER.TXT") != LOADED:
-        problems.append(f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}")
+    problems += loaded_problems(run)
     problems += expect_results(run, [
         ("ZUV /U after HOOK09", 1, UNLOAD_REFUSED),
         ("ZUV ODD.KBD", 0, b"ZUV: already loaded; it types with the layout E:\\ODD.KBD\r\n")])
@@ -335,15 +338,11 @@ KEYB_ORDERS = {"after": ["D:\\ZUV.COM E:\\ODD.KBD > NUL", "KEYB GR > NUL"],
 def keyb(order):
     """keyb gr loaded before or after ZUV: the same characters either way."""
     def check(builds, keep):
-        batch, phases = list(KEYB_ORDERS[order]), []
-        for number, case in enumerate(KEYB_CASES, 1):
-            batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
-            phases.append((*case.keys, ESCAPE))
-        run = run_dos(f"keyb-{order}", builds, batch, phases, io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
+        batch, phases = keylog_lines(KEYB_CASES)
+        run = run_dos(f"keyb-{order}", builds, KEYB_ORDERS[order] + batch, phases,
+                      io_files={"ODD.KBD": ODD_LAYOUT}, keep=keep)
         problems = [run.problem] if run.problem else []
-        for number, case in enumerate(KEYB_CASES, 1):
-            problems += check_keyb_case(case, run.io.get(f"CASE{number}.BIN"))
-        return problems, []
+        return problems + keylog_problems(KEYB_CASES, run.io, check_keyb_case), []
     return check
 
 
@@ -362,15 +361,10 @@ SHIFT_SWITCH_CASES = [
 
 
 def shift_switches(builds, keep):
-    batch, phases = ["D:\\ZUV.COM /S > NUL"], []
-    for number, case in enumerate(SHIFT_SWITCH_CASES, 1):
-        batch += [ready_line(number), f"D:\\KEYLOG.COM E:\\CASE{number}.BIN"]
-        phases.append((*case.keys, ESCAPE))
-    run = run_dos("shift-switches", builds, batch, phases, keep=keep)
+    batch, phases = keylog_lines(SHIFT_SWITCH_CASES)
+    run = run_dos("shift-switches", builds, ["D:\\ZUV.COM /S > NUL", *batch], phases, keep=keep)
     problems = [run.problem] if run.problem else []
-    for number, case in enumerate(SHIFT_SWITCH_CASES, 1):
-        problems += check_key_case(case, run.io.get(f"CASE{number}.BIN"))
-    return problems, []
+    return problems + keylog_problems(SHIFT_SWITCH_CASES, run.io), []
 
 
 # The keys pressed for the counters, and the counts the block must then hold
@@ -387,10 +381,15 @@ def counting(builds, keep):
     block = run.io.get("BLOCK.BIN")
     if block is None or len(block) != 180:
         return problems + [f"BLKDUMP gave no block: {block!r}"], []
-    counts = {scan: block[2 * scan + 3] for scan in range(1, 89) if block[2 * scan + 3]}
+    counts = block_counts(block)
     if counts != COUNTS:
         problems.append(f"counted {show_counts(counts)}, expected {show_counts(COUNTS)}")
     return problems, []
+
+
+def block_counts(block):
+    """The statistics block's nonzero press counters, by scan code."""
+    return {scan: block[2 * scan + 3] for scan in range(1, 89) if block[2 * scan + 3]}
 
 
 def show_counts(counts):
@@ -449,7 +448,7 @@ def whole_system(builds, keep):
         problems.append("ZUVKBD did not save q's Russian lower case as ъ")
     problems += check_key_case(KeyCase("q after the reload", (), [(0x10, "ъ")]), run.io.get("TYPED.BIN"))
     outcome = machines.Outcome("DOS", exit_code=run.result(3)[0], stdout=run.result(3)[1],
-                               dumps=[run.io[name] for name in sorted(run.io) if name.startswith("DUMP")])
+                               dumps=machines.dumps_in(run.io))
     expect = Expect(outcome)
     check_report(expect, WHOLE_RUN_REPORT)
     return problems + expect.problems, []
@@ -623,6 +622,7 @@ ROM_FONT_CALLS = {
             ("F1101", int10(0x1101), 14), ("F1102", int10(0x1102), 8)],
 }
 TEXT_ROWS = {"VGA": 16, "EGA": 14}
+FONT_MACHINES = {"VGA": "svga_s3", "EGA": "ega"}
 
 
 def glyph_rows(font, code, rows):
@@ -656,7 +656,7 @@ def font_on(machine, builds, keep):
               "D:\\ZUV.COM /H:16 > NUL", "D:\\F1111.COM", dump("H16F1111"), "D:\\F1112.COM", dump("H16F1112"),
               "D:\\MODE3.COM", "D:\\ZUV.COM /U > NUL", "D:\\ZUV.COM /N > NUL", "D:\\MODE3.COM", dump("KEPT")]
     run = run_dos(f"font-{machine}", builds, batch, extra={f"{name}.COM": code for name, code, _ in calls},
-                  machine=None if machine == "VGA" else machine.lower(), keep=keep)
+                  machine=FONT_MACHINES[machine], keep=keep)
     problems = [run.problem] if run.problem else []
     fonts = {name[:-4]: data for name, data in run.io.items() if name.endswith(".BIN")}
     if any(len(data) != 256 * GLYPH_BYTES for data in fonts.values()) or len(fonts) != 2 * len(calls) + 5:
@@ -702,25 +702,15 @@ PROCESSOR_BLOCK = bytes(7) + bytes([7]) + bytes(172)
 PROCESSOR_COUNTS = {0x02: 7, 0x10: 5, 0x2A: 1, 0x01: 1}
 
 
-def processor(cputype, machine):
-    def check(builds, keep):
-        return processor_check(cputype, machine, builds)
-    return check
-
-
-def processor_check(cputype, machine, builds):
-    why = dosbox_x.missing()
-    if why:
-        return [f"no DOSBox-X: {why}"], []
+def processor_check(cputype, machine, builds, keep=False):
     tools = {f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes() for tool in ("KEYLOG", "FONTDUMP", "BLKDUMP")}
     files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "BLOCK.BIN": PROCESSOR_BLOCK,
              "F1112.COM": int10(0x1112), **tools}
-
-    def output(command, number):
-        return [f"{command} > OUT{number}.TXT", *machines.errorlevel_ladder(f"RC{number}.TXT")]
-    batch = [*output("ZUV /F:BLOCK.BIN /A:10920", 1), "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN",
-             "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output("ZUV /U", 2),
-             *output("ZUV /S", 3), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN", *output("ZUV /U", 4)]
+    here = ""
+    batch = [*output_line("ZUV /F:BLOCK.BIN /A:10920", 1, here), "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN",
+             "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output_line("ZUV /U", 2, here),
+             *output_line("ZUV /S", 3, here), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN",
+             *output_line("ZUV /U", 4, here)]
 
     def run():
         problems = []
@@ -740,10 +730,9 @@ def processor_check(cputype, machine, builds):
                                      ("ZUV /U", 0, b"ZUV: unloaded\r\n"),
                                      ("ZUV /S", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
                                      ("ZUV /U", 0, b"ZUV: unloaded\r\n")])
-    for number, case in enumerate(PROCESSOR_CASES, 1):
-        problems += check_key_case(case, got.get(f"CASE{number}.BIN"))
+    problems += keylog_problems(PROCESSOR_CASES, got)
     block = got.get("COUNTS.BIN")
-    counts = {scan: block[2 * scan + 3] for scan in range(1, 89) if block[2 * scan + 3]} if block else None
+    counts = block_counts(block) if block else None
     if counts != PROCESSOR_COUNTS:
         problems.append(f"counted {counts and show_counts(counts)}, expected {show_counts(PROCESSOR_COUNTS)}")
     font_read = got.get("FONT.BIN")
@@ -791,14 +780,10 @@ def dist(builds, keep):
 CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
-          "zuv-8086": processor("8086", "ega"), "zuv-286": processor("286", "svga_s3")}
+          "zuv-8086": functools.partial(processor_check, "8086", "ega"),
+          "zuv-286": functools.partial(processor_check, "286", "svga_s3")}
 
 
 def run_check(name, builds, keep=False):
     """(problems, notes, seconds) of one check."""
-    started = time.monotonic()
-    try:
-        problems, notes = CHECKS[name](builds, keep)
-    except (OSError, subprocess.SubprocessError, RuntimeError) as error:
-        problems, notes = [f"the run could not be made: {error}"], []
-    return problems, notes, time.monotonic() - started
+    return machines.timed_check(CHECKS[name], builds, keep)

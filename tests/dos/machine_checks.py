@@ -2,7 +2,7 @@
 processor. Below a 386 each says what it needs and ends with errorlevel 1,
 touching nothing, and the batch goes on; on a 386 they run."""
 
-import time
+import functools
 
 import dosbox_x
 import machines
@@ -23,7 +23,7 @@ def needs_386(program):
 
 # (processor, video card, the layout on C:, what each program must give:
 # (exit code, the screen's first rows; every row below them stays blank)).
-PROCESSOR_CASES = {
+UTILITY_CASES = {
     "utilities-on-8086": ("8086", "ega", scenarios.DEFAULT_LAYOUT,
                           {"ZUVKBD": (NEEDS_386_EXIT, needs_386("ZUVKBD")),
                            "ZUVSTAT": (NEEDS_386_EXIT, needs_386("ZUVSTAT"))}),
@@ -43,8 +43,9 @@ def screen_rows(dump):
     return [screen.text(row, 0, COLUMNS).rstrip() for row in range(ROWS)], screen.cursor[0]
 
 
-def processor_check(name, builds):
-    cputype, machine, layout, expected = PROCESSOR_CASES[name]
+def utilities_check(name, builds, keep=False):
+    """(problems, notes) of the utilities on one processor."""
+    cputype, machine, layout, expected = UTILITY_CASES[name]
     files = {"ZUV.KBD": layout, SCREEN_TOOL: (builds.tools / SCREEN_TOOL).read_bytes()}
     batch = ["@ECHO OFF"]
     for program in expected:
@@ -54,7 +55,7 @@ def processor_check(name, builds):
         batch += [SCREEN_TOOL, f"REN SCREEN.BIN {program}.SCR"]
     ended, left = dosbox_x.run_batch(batch, files, cputype, machine)
     if not ended:
-        return [f"the batch did not run to its end on a {cputype} ({machine})"]
+        return [f"the batch did not run to its end on a {cputype} ({machine})"], []
     problems = []
     for program, (code, rows) in expected.items():
         got_code = left.pop(f"{program}.RC", b"").strip()
@@ -71,20 +72,12 @@ def processor_check(name, builds):
                             f"on row {cursor_row}, expected {rows} with the cursor on row {len(rows) - 1}")
     if left != files:
         problems.append(f"the files on C: afterwards: {sorted(left)}, expected {sorted(files)} as they were")
-    return problems
+    return problems, []
 
 
-CHECKS = {name: processor_check for name in PROCESSOR_CASES}
+CHECKS = {name: functools.partial(utilities_check, name) for name in UTILITY_CASES}
 
 
 def run_check(name, builds, keep=False):
-    """(problems, notes, seconds) of one check, as driver_scenarios gives."""
-    started = time.monotonic()
-    why = dosbox_x.missing()
-    if why:
-        return [why], [], 0.0
-    try:
-        problems = CHECKS[name](name, builds)
-    except (OSError, dosbox_x.MachineError) as error:
-        problems = [f"the run could not be made: {error}"]
-    return problems, [], time.monotonic() - started
+    """(problems, notes, seconds) of one check."""
+    return machines.timed_check(CHECKS[name], builds, keep)

@@ -35,6 +35,8 @@ TICKS_PER_DAY = 0x1800B0
 # other), since a DOSBox at max spins a whole core while the program waits
 # for a key; 30000 to 100000 come out about even, 10000 and 200000 slower.
 DOSBOX_CONFIG = """\
+[dosbox]
+machine={machine}
 [sdl]
 output=surface
 [cpu]
@@ -196,14 +198,32 @@ def files_in(folder):
     return {path.name.upper(): path.read_bytes() for path in sorted(folder.iterdir()) if path.is_file()}
 
 
-def read_dumps(folder):
+def dumps_in(files):
+    """DUMP001.BIN, DUMP002.BIN, ... of files (name: bytes), up to the first missing."""
     dumps = []
     for number in range(1, 1000):
-        path = folder / f"DUMP{number:03}.BIN"
-        if not path.exists():
+        name = f"DUMP{number:03}.BIN"
+        if name not in files:
             break
-        dumps.append(path.read_bytes())
+        dumps.append(files[name])
     return dumps
+
+
+def read_dumps(folder):
+    return dumps_in(files_in(folder))
+
+
+def load_problem(scenario, reports):
+    """The first tool of the batch that did not say it loaded: KEYFEED
+    always, ZUV with a driver block, DOSFAULT with a fault to make; reports:
+    the files on the results drive by name. "" when all did."""
+    for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
+                               ("ZUV", "DRIVER.TXT", scenario.driver is not None),
+                               ("DOSFAULT", "FAULT.TXT", bool(scenario.dos_fault))):
+        said = reports.get(report, b"")
+        if used and b"loaded" not in said:
+            return f"{tool} did not load: {said!r}"
+    return ""
 
 
 def errorlevel_ladder(target):
@@ -213,6 +233,12 @@ def errorlevel_ladder(target):
     lines += [f"IF ERRORLEVEL {n} SET RC={n}" for n in range(1, 256)]
     lines.append(f"ECHO %RC%> {target}")
     return lines
+
+
+def output_line(command, number, folder="E:\\"):
+    """Batch lines that run command with its output in OUTn.TXT and its
+    exact exit code in RCn.TXT, both in folder."""
+    return [f"{command} > {folder}OUT{number}.TXT", *errorlevel_ladder(f"{folder}RC{number}.TXT")]
 
 
 TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR",
@@ -247,16 +273,18 @@ class DosFolders:
         shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
-    def dosbox(self, batch, display=None, floppy=None, no_free_space=False):
+    def dosbox(self, batch, display=None, floppy=None, no_free_space=False, machine="svga_s3"):
         """The command that runs batch (lines) in DOSBox, and its environment:
         no window, or one on the X display; C: is the floppy image when given,
-        or a folder that DOS sees with no free space."""
+        or a folder that DOS sees with no free space; machine DOSBox's machine
+        type (its default: a VGA)."""
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
         mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
         if no_free_space:
             mount_c += " -freesize 0"
-        config.write_text(DOSBOX_CONFIG.format(mount_c=mount_c, programs=self.programs, io=self.io))
+        config.write_text(DOSBOX_CONFIG.format(machine=machine, mount_c=mount_c, programs=self.programs,
+                                               io=self.io))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
             env["SDL_VIDEODRIVER"] = "dummy"
@@ -286,8 +314,7 @@ def run_dos_commands(commands, builds, io_files, programs=None):
             (folders.programs / name).write_bytes(data)
         lines = ["@ECHO OFF", "C:"]
         for number, command in enumerate(commands, 1):
-            lines += ["CLS", f"D:\\{command} > E:\\OUT{number}.TXT"]
-            lines += errorlevel_ladder(f"E:\\RC{number}.TXT")
+            lines += ["CLS", *output_line(f"D:\\{command}", number)]
         command, env = folders.dosbox(lines)
         subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL)
         results = []
@@ -355,19 +382,14 @@ def run_dos(scenario, builds, keep=False, display=None):
                 if problem:
                     outcome.problem = problem
             dosbox.wait()
-        rc = io / "RC.TXT"
-        if rc.exists():
-            outcome.exit_code = int(rc.read_text().strip())
+        left = files_in(io)
+        if "RC.TXT" in left:
+            outcome.exit_code = int(left["RC.TXT"].strip())
         elif not outcome.problem:
             outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
-        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None),
-                                   ("DOSFAULT", "FAULT.TXT", bool(scenario.dos_fault))):
-            said = (io / report).read_bytes() if (io / report).exists() else b""
-            if used and not outcome.problem and b"loaded" not in said:
-                outcome.problem = f"{tool} did not load: {said!r}"
-        outcome.stdout = (io / "OUT.TXT").read_bytes() if (io / "OUT.TXT").exists() else b""
-        outcome.dumps = read_dumps(io)
+        outcome.problem = outcome.problem or load_problem(scenario, left)
+        outcome.stdout = left.get("OUT.TXT", b"")
+        outcome.dumps = dumps_in(left)
         outcome.files = floppy_files(floppy, work) if floppy else files_in(work)
         return outcome
     finally:
@@ -447,15 +469,9 @@ def run_dosbox_x(scenario, builds):
             outcome.problem = f"DOSBox-X ended without RC.TXT ({'the batch failed' if ended else 'timed out'})"
             return outcome
         outcome.exit_code = int(io["RC.TXT"].strip())
-        for tool, report, used in (("KEYFEED", "FEEDER.TXT", True),
-                                   ("ZUV", "DRIVER.TXT", scenario.driver is not None)):
-            if used and b"loaded" not in io.get(report, b""):
-                outcome.problem = f"{tool} did not load: {io.get(report, b'')!r}"
+        outcome.problem = load_problem(scenario, io)
         outcome.stdout = io.get("OUT.TXT", b"")
-        for number in range(1, 1000):
-            if f"DUMP{number:03}.BIN" not in io:
-                break
-            outcome.dumps.append(io[f"DUMP{number:03}.BIN"])
+        outcome.dumps = dumps_in(io)
         outcome.files = {name[len(X_WORK) + 1:].upper(): data for name, data in left.items()
                          if name.startswith(X_WORK + "/")}
         return outcome
@@ -505,6 +521,17 @@ def run_headless(scenario, builds, keep=False):
     finally:
         outcome.seconds = time.monotonic() - started
         finish(root, work, scenario, keep)
+
+
+def timed_check(check, builds, keep):
+    """(problems, notes, seconds) of check(builds, keep), which gives
+    (problems, notes); a run that could not be made is a problem."""
+    started = time.monotonic()
+    try:
+        problems, notes = check(builds, keep)
+    except (OSError, subprocess.SubprocessError, RuntimeError) as error:
+        problems, notes = [f"the run could not be made: {error}"], []
+    return problems, notes, time.monotonic() - started
 
 
 def start_display():

@@ -28,20 +28,7 @@
         mov     cx, kDriverBlockBytes
         rep     movsb
         pop     ds
-        mov     ah, 3Ch
-        xor     cx, cx
-        mov     dx, [nameAt]
-        int     21h
-        jc      usage
-        mov     bx, ax
-        mov     ah, 40h
-        mov     cx, kDriverBlockBytes
-        mov     dx, copy
-        int     21h
-        mov     ah, 3Eh
-        int     21h
-        mov     ax, 4C00h
-        int     21h
+        SAVE_TO_NAME_AND_EXIT copy, kDriverBlockBytes
 
         USAGE_AND_FAIL
 

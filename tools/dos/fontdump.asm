@@ -38,20 +38,7 @@ GLYPH_SLOT      equ 32
         call    set_registers
         sti
 
-        mov     ah, 3Ch
-        xor     cx, cx
-        mov     dx, [nameAt]
-        int     21h
-        jc      usage
-        mov     bx, ax
-        mov     ah, 40h
-        mov     cx, GLYPHS * GLYPH_BYTES
-        mov     dx, glyphs
-        int     21h
-        mov     ah, 3Eh
-        int     21h
-        mov     ax, 4C00h
-        int     21h
+        SAVE_TO_NAME_AND_EXIT glyphs, GLYPHS * GLYPH_BYTES
 
 ; In: SI = port, index, value triples up to a zero port.
 set_registers:
