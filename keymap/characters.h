@@ -1,4 +1,5 @@
-// Code page 866 characters as Unicode characters, XKB keysyms and UTF-8.
+// Code page 866 characters as Unicode characters, XKB keysyms and UTF-8,
+// and the forms messages write bytes and characters in.
 #ifndef ZUV_KEYMAP_CHARACTERS_H
 #define ZUV_KEYMAP_CHARACTERS_H
 

@@ -210,8 +210,6 @@ bool ReadHeaderLine(LineReader& in, Reading& reading, int line, TableFault* faul
     return true;
 }
 
-std::string RecordLabel(const std::string& kind, uint8_t cap) { return kind + " '" + Utf8(Cp866Glyph(cap)) + "'"; }
-
 // A key line or an unused line: the next record of the file.
 bool ReadRecordLine(const std::string& kind, LineReader& in, Reading& reading, int line, TableFault* fault)
 {
@@ -335,7 +333,7 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
     // the line of a key.
     uint8_t missing = 0;
     while (reading.keyLine[missing] != 0) ++missing;
-    fault->key = RecordLabel("key", kKeys[missing].cap);
+    fault->key = "key " + Quoted(kKeys[missing].cap);
     fault->reason = "missing key (no line for it in the table)";
     return false;
 }
