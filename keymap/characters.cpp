@@ -100,7 +100,7 @@ std::string HexByte(uint8_t value)
     return std::string{kDigits[value >> 4], kDigits[value & 0xF]};
 }
 
-bool IsC1Control(char32_t c) { return c >= 0x80 && c <= 0x9F; }
+bool IsControlCharacter(char32_t c) { return c < kFirstPrintable || c == kDeleteCode || (c >= 0x80 && c <= 0x9F); }
 
 std::string CodePoint(char32_t c)
 {
@@ -115,7 +115,7 @@ std::string Printable(const std::string& text)
     for (size_t at = 0; at < text.size();) {
         size_t start = at;
         char32_t c;
-        if (DecodeUtf8(text, &at, &c) && c >= kFirstPrintable && c != kDeleteCode && !IsC1Control(c)) {
+        if (DecodeUtf8(text, &at, &c) && !IsControlCharacter(c)) {
             out.append(text, start, at - start);
             continue;
         }

@@ -1,4 +1,5 @@
-// Code page 866 characters as Unicode characters, XKB keysyms and UTF-8.
+// Code page 866 characters as Unicode characters, XKB keysyms and UTF-8,
+// and the forms messages write bytes and characters in.
 #ifndef ZUV_KEYMAP_CHARACTERS_H
 #define ZUV_KEYMAP_CHARACTERS_H
 
@@ -33,8 +34,9 @@ bool DecodeUtf8(const std::string& text, size_t* at, char32_t* c);
 // Two upper-case hexadecimal digits.
 std::string HexByte(uint8_t value);
 
-// U+0080 to U+009F, which terminals take as commands.
-bool IsC1Control(char32_t c);
+// The control characters, which terminals take as commands: 00h-1Fh, 7Fh
+// and U+0080 to U+009F.
+bool IsControlCharacter(char32_t c);
 
 // U+XXXX.
 std::string CodePoint(char32_t c);

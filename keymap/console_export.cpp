@@ -1,7 +1,5 @@
 #include "keymap/console_export.h"
 
-#include <stdio.h>
-
 #include "keymap/characters.h"
 #include "keymap/console_default.h"
 #include "keymap/keys.h"
@@ -56,10 +54,7 @@ const ModeKey kModeKeys[] = {
 std::string Action(uint8_t code)
 {
     char32_t c = TypedCharacter(code);
-    if (c == kNoCharacter) return "VoidSymbol";
-    char text[12];
-    snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-    return text;
+    return c == kNoCharacter ? "VoidSymbol" : CodePoint(c);
 }
 
 std::string Line(int plane, uint8_t keycode, const std::string& action)

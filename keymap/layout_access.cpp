@@ -50,11 +50,16 @@ std::string WhatTheSaveLeft()
 
 }  // namespace
 
-void Fail(int exitCode, const std::string& message)
+void Complain(const std::string& message)
 {
     fflush(stdout);
     // A file name or the words of a table could hold bytes a terminal acts on.
     fprintf(stderr, "%s: %s\n", kProgramName, Printable(message).c_str());
+}
+
+void Fail(int exitCode, const std::string& message)
+{
+    Complain(message);
     exit(exitCode);
 }
 

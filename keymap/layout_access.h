@@ -15,8 +15,11 @@ namespace zuv {
 // The program's name in its messages.
 extern const char kProgramName[];
 
-// "zuvkeymap: " + message on standard error (its control characters and
-// bytes that are no UTF-8 as \xNN), then the end with exit code.
+// "zuvkeymap: " + message on standard error, after what standard output
+// holds (its control characters and bytes that are no UTF-8 as \xNN).
+void Complain(const std::string& message);
+
+// Complain, then the end with exit code.
 [[noreturn]] void Fail(int exitCode, const std::string& message);
 
 // Reads the layout file, opened for reading only, into image (kLayoutBytes

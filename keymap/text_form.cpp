@@ -193,7 +193,6 @@ struct Reading {
 
 bool ReadHeaderLine(LineReader& in, Reading& reading, int line, TableFault* fault)
 {
-    fault->line = line;
     if (reading.headerLine != 0) {
         fault->reason = "a second header line (the first is line " + std::to_string(reading.headerLine) + ")";
         return false;
@@ -211,12 +210,9 @@ bool ReadHeaderLine(LineReader& in, Reading& reading, int line, TableFault* faul
     return true;
 }
 
-std::string RecordLabel(const std::string& kind, uint8_t cap) { return kind + " '" + Utf8(Cp866Glyph(cap)) + "'"; }
-
 // A key line or an unused line: the next record of the file.
 bool ReadRecordLine(const std::string& kind, LineReader& in, Reading& reading, int line, TableFault* fault)
 {
-    fault->line = line;
     uint8_t record[kRecordBytes];
     // A fault in the key cap's own field is named by the character in quotes.
     char32_t cap = 0;
@@ -264,14 +260,11 @@ bool IsTextLine(const std::string& text, std::string* reason)
             *reason = "byte " + HexByte(byte) + " is no UTF-8 character here (not a text table)";
             return false;
         }
-        if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            *reason = "control byte " + HexByte(byte) + " in the line (not a text table)";
-            return false;
-        }
-        if (IsC1Control(c)) {
-            *reason = "control character " + CodePoint(c) + " in the line (not a text table)";
-            return false;
-        }
+        if (c == '\t' || !IsControlCharacter(c)) continue;
+        // The ASCII controls are single bytes; the others are named by their code point.
+        *reason = c < 0x80 ? "control byte " + HexByte(byte) + " in the line (not a text table)"
+                           : "control character " + CodePoint(c) + " in the line (not a text table)";
+        return false;
     }
     return true;
 }
@@ -319,14 +312,12 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
         if (!IsTextLine(text, &fault->reason)) return false;
         LineReader in = {text, 0};
         if (AtEnd(in) || text[in.at] == '#') continue;
-        fault->key.clear();
         std::string kind = Word(in);
         if (kind == "header") {
             if (!ReadHeaderLine(in, reading, line, fault)) return false;
         } else if (kind == "key" || kind == "unused") {
             if (!ReadRecordLine(kind, in, reading, line, fault)) return false;
         } else {
-            fault->line = line;
             fault->reason = "a line of neither header, key nor unused: \"" + kind + "\"";
             return false;
         }
@@ -342,7 +333,7 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
     // the line of a key.
     uint8_t missing = 0;
     while (reading.keyLine[missing] != 0) ++missing;
-    fault->key = RecordLabel("key", kKeys[missing].cap);
+    fault->key = "key " + Quoted(kKeys[missing].cap);
     fault->reason = "missing key (no line for it in the table)";
     return false;
 }

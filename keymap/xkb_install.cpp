@@ -131,8 +131,7 @@ int UninstallXkbLayout(const std::string& folder)
     std::string text;
     if (ReadIfThere(symbolsPath, &text)) {
         if (!IsOurSymbols(text)) {
-            fflush(stdout);
-            fprintf(stderr, "%s: %s: not written by zuvkeymap; left alone\n", kProgramName, symbolsPath.c_str());
+            Complain(symbolsPath + ": not written by zuvkeymap; left alone");
             outcome = kExitNotOurs;
         } else if (unlink(symbolsPath.c_str()) != 0) {
             Fail(kExitIoFailed, symbolsPath + ": cannot remove: " + Reason());

@@ -37,7 +37,6 @@ Planes DecodeBinaryKeymap(const std::string& bytes)
 class KeymapConsole : public ::testing::Test {
 protected:
     void SetUp() override { folder = MakeTempFolder(); }
-    void TearDown() override { RemoveFolder(folder); }
 
     std::string Export(const std::string& layout)
     {

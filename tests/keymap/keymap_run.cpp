@@ -5,10 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 CommandResult RunCommand(const std::string& folder, const std::vector<std::string>& words)
 {
     // Outputs go to files of their own folder, so the folder worked in only
@@ -36,9 +32,6 @@ CommandResult RunCommand(const std::string& folder, const std::vector<std::strin
     waitpid(child, &status, 0);
     CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath),
                          ReadFileBytes(errPath)};
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    rmdir(capture.c_str());
     return result;
 }
 
@@ -47,11 +40,5 @@ CommandResult RunKeymap(const std::string& folder, const std::vector<std::string
     std::vector<std::string> all = {std::string(ZUV_BUILD_DIR) + "/zuvkeymap"};
     all.insert(all.end(), words.begin(), words.end());
     return RunCommand(folder, all);
-}
-
-void RemoveFolder(const std::string& folder)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 

@@ -21,7 +21,4 @@ CommandResult RunCommand(const std::string& folder, const std::vector<std::strin
 // build/host/zuvkeymap with these words.
 CommandResult RunKeymap(const std::string& folder, const std::vector<std::string>& words);
 
-// Takes the folder away with all it holds.
-void RemoveFolder(const std::string& folder);
-
 #endif

@@ -56,7 +56,6 @@ std::string EveryCharacterCode(const std::string& image)
 class KeymapText : public ::testing::Test {
 protected:
     void SetUp() override { folder = MakeTempFolder(); }
-    void TearDown() override { RemoveFolder(folder); }
     std::string Path(const std::string& name) { return folder + "/" + name; }
     std::string folder;
 };

@@ -84,7 +84,6 @@ protected:
     void TearDown() override
     {
         for (const char* name : kSettings) unsetenv(name);
-        RemoveFolder(folder);
     }
 
     std::string Listed() { return RunCommand(folder, {"xkbcli", "list"}).output; }

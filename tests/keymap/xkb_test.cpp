@@ -49,7 +49,6 @@ std::string OddLayout()
 class KeymapXkb : public ::testing::Test {
 protected:
     void SetUp() override { folder = MakeTempFolder(); }
-    void TearDown() override { RemoveFolder(folder); }
 
     // The symbols file for the layout, installed as symbols/zuv under
     // folder/xkb.
