@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "key_counting.h"
+#include "platform/posix/ending_signals.h"
 
 namespace zuv {
 
@@ -65,12 +66,9 @@ int OpenStopSignals()
     sigset_t stops;
     sigemptyset(&stops);
     for (int number = 1; number <= SIGRTMAX; ++number) {
-        bool endsTheProcess = number != SIGKILL && number != SIGSTOP && number != SIGCHLD && number != SIGCONT &&
-                              number != SIGURG && number != SIGWINCH && number != SIGTSTP && number != SIGTTIN &&
-                              number != SIGTTOU && number != SIGPIPE;
         // Numbers the C library keeps for itself are refused here; they are
         // not sent to us.
-        if (endsTheProcess) sigaddset(&stops, number);
+        if (EndsByDefault(number) && number != SIGPIPE) sigaddset(&stops, number);
     }
     if (signal(SIGPIPE, SIG_IGN) == SIG_ERR || sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
     return signalfd(-1, &stops, SFD_CLOEXEC);

@@ -6,19 +6,9 @@
 #include <string.h>
 #include <unistd.h>
 
-namespace {
+#include "platform/posix/ending_signals.h"
 
-// Signals that only stop, continue or are ignored by default.
-bool EndsTheProcess(int signal)
-{
-    switch (signal) {
-    case SIGKILL: case SIGSTOP: case SIGCHLD: case SIGCONT: case SIGURG: case SIGWINCH:
-    case SIGTSTP: case SIGTTIN: case SIGTTOU:
-        return false;
-    default:
-        return true;
-    }
-}
+namespace {
 
 // Everything the handler reads is prepared before it is armed.
 int RescueFd = -1;
@@ -87,7 +77,7 @@ void InstallFatalSignalHandlers()
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
-        if (!EndsTheProcess(signal) || signal == SIGPIPE) continue;
+        if (!EndsByDefault(signal) || signal == SIGPIPE) continue;
         // A signal the caller chose to ignore stays ignored.
         struct sigaction previous;
         if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;

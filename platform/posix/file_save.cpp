@@ -110,14 +110,7 @@ uint16_t ReadWhole(int fd, std::string* content)
 // could not all be put back.
 bool WriteBack(int fd, const std::string& original)
 {
-    if (FileFault(FileOperation::Write) != 0) return false;
-    size_t written = 0;
-    while (written < original.size()) {
-        ssize_t n = pwrite(fd, original.data() + written, original.size() - written, static_cast<off_t>(written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<size_t>(n);
-    }
+    if (WriteAt(fd, original.data(), original.size(), 0) != 0) return false;
     if (ftruncate(fd, static_cast<off_t>(original.size())) != 0) return false;
     fsync(fd);
     return true;
@@ -244,16 +237,16 @@ uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct
 
 FailedSaveLeft LastFailedSaveLeft() { return LastFailureLeft; }
 
-// A rename keeps what the file is only for a file of one link whose owner,
-// permissions and extended attributes the new file can take, in a folder
-// that takes a new file, its bytes and a rename; every other file is
-// rewritten in place. Either way the file is synced, and after a rename its
-// folder too.
 uint16_t FileSaveWhole(const char* name, const void* bytes, uint16_t count)
 {
     return FileSaveWholeBytes(name, bytes, count);
 }
 
+// A rename keeps what the file is only for a file of one link whose owner,
+// permissions and extended attributes the new file can take, in a folder
+// that takes a new file, its bytes and a rename; every other file is
+// rewritten in place. Either way the file is synced, and after a rename its
+// folder too.
 uint16_t FileSaveWholeBytes(const char* name, const void* bytes, size_t count, int newFileMode)
 {
     LastFailureLeft = FailedSaveLeft::Original;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kConfigFolder[] = "/.config";
+const char kConfigFolder[] = ".config";
 
 bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
@@ -28,21 +28,20 @@ std::string HomeFolder()
     return std::string();
 }
 
-// folder + "/" + name, with one '/' between them.
-std::string Inside(const std::string& folder, const char* name)
-{
-    return (folder == "/" ? "" : folder) + "/" + name;
-}
-
 }  // namespace
 
 std::string UserConfigFolder(const char* name)
 {
     const char* config = getenv("XDG_CONFIG_HOME");
-    if (Absolute(config)) return Inside(WithoutEndSlash(config), name);
+    if (Absolute(config)) return PathInFolder(WithoutEndSlash(config), name);
     std::string home = WithoutEndSlash(HomeFolder());
     if (home.empty()) return home;
-    return Inside((home == "/" ? "" : home) + kConfigFolder, name);
+    return PathInFolder(PathInFolder(home, kConfigFolder), name);
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name)
+{
+    return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 std::string FolderOf(const std::string& path)

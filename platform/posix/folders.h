@@ -16,6 +16,9 @@ std::string UserConfigFolder(const char* name);
 // The part of the full path before its last '/' ("/" for one in the root).
 std::string FolderOf(const std::string& path);
 
+// name in folder (a full path without an end '/'), with one '/' between them.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // Every missing folder on the way to folder, made from the top down with
 // mode (less the umask). 0, or the error with the folder it was met at in
 // *where: ENOTDIR when something else has a folder's place.

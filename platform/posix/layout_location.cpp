@@ -51,7 +51,7 @@ std::string InstalledLayoutPath()
         folder = FolderOf(folder);
         rest.erase(0, 3);
     }
-    return (folder == "/" ? "" : folder) + "/" + rest;
+    return PathInFolder(folder, rest);
 }
 
 std::string MakeUserLayout(const std::string& path, const std::string& from)

@@ -95,15 +95,6 @@ struct ProgramRun {
     std::string errors;
 };
 
-std::string ReadAll(int fd)
-{
-    std::string all;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
-    return all;
-}
-
 // Runs program with words in folder, with no terminal, and the user's
 // folders under home.
 ProgramRun RunWithoutTerminal(const std::string& program, const std::vector<std::string>& words, const std::string& folder,
@@ -129,7 +120,7 @@ ProgramRun RunWithoutTerminal(const std::string& program, const std::vector<std:
     }
     close(output[1]);
     close(errors[1]);
-    ProgramRun run{-1, ReadAll(output[0]), ReadAll(errors[0])};
+    ProgramRun run{-1, ReadToEnd(output[0]), ReadToEnd(errors[0])};
     close(output[0]);
     close(errors[0]);
     int status = 0;

@@ -600,10 +600,7 @@ PtyRun RunOnPty(const std::string& folder, const std::string& program, const cha
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    PtyRun run{-1, ""};
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(master, buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
+    PtyRun run{-1, ReadToEnd(master)};
     int status = 0;
     waitpid(child, &status, 0);
     if (modesAfter != nullptr) tcgetattr(master, modesAfter);
@@ -707,10 +704,7 @@ TEST(TerminalStart, NoTerminalAtAll)
         _exit(127);
     }
     close(errors[1]);
-    std::string message;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(errors[0], buffer, sizeof buffer)) > 0) message.append(buffer, static_cast<size_t>(n));
+    std::string message = ReadToEnd(errors[0]);
     close(errors[0]);
     int status = 0;
     waitpid(child, &status, 0);

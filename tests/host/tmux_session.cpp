@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "codepage/utf8.h"
+#include "tests/support/files.h"
 
 extern char** environ;
 
@@ -227,10 +228,7 @@ std::string TmuxSession::Run(std::vector<std::string> arguments)
     int error = posix_spawnp(&child, kTmux, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while (error == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    std::string output = error == 0 ? ReadToEnd(fds[0]) : "";
     close(fds[0]);
     if (error == 0) waitpid(child, nullptr, 0);
     return output;

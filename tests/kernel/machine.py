@@ -30,7 +30,7 @@ class MachineError(Exception):
 
 
 class Machine:
-    def __init__(self, folder, kernel, initrd, append=""):
+    def __init__(self, folder, kernel, initrd):
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -49,7 +49,7 @@ class Machine:
              "-kernel", kernel, "-initrd", initrd,
              # no_timer_check: on a slow host the kernel's check of the timer
              # interrupt can fail under TCG, and the boot then stops with a panic.
-             "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check " + append,
+             "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check",
              "-serial", "file:" + os.path.join(folder, "console.log"),
              "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
              "-serial", "chardev:commands",
@@ -167,11 +167,11 @@ class Machine:
             self.command("input-send-event", device=device, events=up)
         time.sleep(HOLD_MS / 1000 + PAUSE_SECONDS)
 
-    def type_key(self, expected, *qcodes, device=None, seconds=5):
+    def type_key(self, expected, *qcodes, seconds=5):
         """Presses a key and waits for its bytes to arrive; the bytes that did."""
         with self.lock:
             start = len(self.typed)
-        self.key(*qcodes, device=device)
+        self.key(*qcodes)
         try:
             self._wait(lambda: len(self.typed) - start >= len(expected), seconds, "typed bytes")
         except MachineError:

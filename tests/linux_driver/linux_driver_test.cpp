@@ -406,6 +406,20 @@ TEST_F(LinuxDriverRun, TheObjectOfAMemberOfTheTrustedGroupHasThatGroup)
     }
 }
 
+// In a child: zuvstat started in folder on a terminal of type term,
+// ZUV_DRIVER_OBJECT naming the object.
+[[noreturn]] void ExecStatistics(const std::string& folder, const std::string& object, const char* term)
+{
+    alarm(kLongestRunSeconds);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    setenv("TERM", term, 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
+    std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 // zuvstat on a pseudo-terminal of its own, ZUV_DRIVER_OBJECT naming the
 // object: everything it sent there, Esc pressed once the report shows.
 std::string RunStatistics(const std::string& folder, const std::string& object)
@@ -415,16 +429,7 @@ std::string RunStatistics(const std::string& folder, const std::string& object)
     struct winsize size = {25, 80, 0, 0};
     pid_t child = forkpty(&master, nullptr, nullptr, &size);
     if (child < 0) return std::string("no pseudo-terminal: ") + strerror(errno);
-    if (child == 0) {
-        alarm(kLongestRunSeconds);
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
-        std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    if (child == 0) ExecStatistics(folder, object, "xterm-256color");
     std::string shown;
     for (int quiet = 0; quiet < kLongestWaitSeconds * 10;) {
         struct pollfd wait = {master, POLLIN, 0};
@@ -487,7 +492,6 @@ ScreenlessRun RunStatisticsWithoutScreen(const std::string& folder, const std::s
     }
     if (child < 0) return {strerror(errno), -1};
     if (child == 0) {
-        alarm(kLongestRunSeconds);
         if (how == NoScreen::NoTerminal) {
             setsid();
             int null = open("/dev/null", O_RDONLY);
@@ -496,13 +500,7 @@ ScreenlessRun RunStatisticsWithoutScreen(const std::string& folder, const std::s
             dup2(ends[1], STDERR_FILENO);
         }
         if (how == NoScreen::HungUpUnderNohup) signal(SIGHUP, SIG_IGN);
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("TERM", how == NoScreen::UnsuitableTerminal ? "dumb" : "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
-        std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        ExecStatistics(folder, object, how == NoScreen::UnsuitableTerminal ? "dumb" : "xterm-256color");
     }
     if (ends[1] >= 0) close(ends[1]);
     int from = master >= 0 ? master : ends[0];

@@ -8,6 +8,10 @@
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Everything read from fd until its end (a pipe's writers gone, a
+// pseudo-terminal's program ended) or an error.
+std::string ReadToEnd(int fd);
+
 // A new empty folder under the test's temporary directory, taken away with
 // everything in it when the test process ends.
 std::string MakeTempFolder();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/headless/headless.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -61,15 +62,6 @@ bool ReceiveString(int fd, std::string* s)
     if (!ReadAll(fd, &size, sizeof size)) return false;
     s->resize(size);
     return ReadAll(fd, &(*s)[0], size);
-}
-
-std::string ReadAllFrom(int fd)
-{
-    std::string all;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
-    return all;
 }
 
 }  // namespace
@@ -132,7 +124,7 @@ ProgramResult RunProgram(const std::string& program, const std::string& folder,
         _exit(127);
     }
     close(fds[1]);
-    ProgramResult result{-1, ReadAllFrom(fds[0])};
+    ProgramResult result{-1, ReadToEnd(fds[0])};
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
