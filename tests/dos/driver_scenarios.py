@@ -20,6 +20,7 @@ import machines
 import scenarios
 from expect import Expect
 from machines import output_line
+from reports import WHOLE_RUN_REPORT
 from screens import cp866
 
 DEFAULT_LAYOUT = scenarios.DEFAULT_LAYOUT
@@ -404,27 +405,9 @@ EDIT_KEYS = ("Down", "Return", "Right", "Right", "Right", "Return", RCTRL, "brac
 HARD_SIGN = "ъ".encode("cp866")[0]
 # The record of "q" in the default layout.
 Q_RECORD = 139
-# The report of the whole run: the make codes counted (the arrows and Right
-# Ctrl come after E0h and are not) are Enter 4, Esc 2 + 1, q 1 and ] 1; the
-# rate (line 5) depends on how long the typing took and is not compared.
-MARGIN = " " * 29
-WHOLE_RUN_REPORT = [
-    " " * 11 + "ZUV 3.05 Statistics  ■  (C) 2026 The ZUV Utilities Makers",
-    "",
-    " " * 29 + "Всего нажато клавиш: 9",
-    "",
-    None,
-    "",
-    MARGIN + "╔════════════╦═══════╗",
-    MARGIN + "║ Enter      ║     4 ║",
-    MARGIN + "╟────────────╫───────╢",
-    MARGIN + "║ Esc        ║     3 ║",
-    MARGIN + "╟────────────╫───────╢",
-    MARGIN + "║ Q          ║     1 ║",
-    MARGIN + "╟────────────╫───────╢",
-    MARGIN + "║ ] }        ║     1 ║",
-    MARGIN + "╚════════════╩═══════╝",
-]
+# The report of the whole run (reports' whole-run): the make codes counted
+# (the arrows and Right Ctrl come after E0h and are not) are Enter 4, Esc
+# 2 + 1, q 1 and ] 1.
 
 
 def whole_system(builds, keep):

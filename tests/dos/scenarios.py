@@ -7,7 +7,7 @@ import pathlib
 
 from expect import every_cell
 from reports import (ALL_KEYS_REPORT, BANNER, NOTHING_COUNTED_REPORT, TWO_KEYS_REPORT,
-                     TYPED_KEYS_REPORT)
+                     TYPED_KEYS_REPORT, VIEW_HINT_ROW)
 from screens import cp866
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -438,7 +438,6 @@ def short_file(e):
 GREETING = b"\r\n" + cp866(BANNER) + b"\n\r\n"
 TICKS_PER_MINUTE = 1092
 VIEW, VIEW_BAR = 0x1B, 0x30
-VIEW_HINT = " \x18,\x19,PgUp,PgDn - Просмотр        ESC - Выход"
 VIEW_ROWS = 24
 
 
@@ -461,7 +460,7 @@ def check_viewer(e, screen, number, lines, top):
         index = top - 1 + row
         text = lines[index] if index < len(lines) else ""
         e.text(screen, number, row, 0, text.ljust(80), VIEW)
-    e.text(screen, number, 24, 0, " " * 18 + VIEW_HINT + " " * 18, VIEW_BAR)
+    e.text(screen, number, 24, 0, VIEW_HINT_ROW, VIEW_BAR)
     e.cursor(screen, number, 25, 0)
 
 
@@ -494,7 +493,10 @@ TWO_KEYS = {57: 7, 2: 5}
 ALL_KEYS = {scan: 1 + scan * 37 % 67 for scan in range(1, 89)}
 ALL_KEYS[1] += (15 - sum(ALL_KEYS.values())) % 30
 THIRTY_MINUTES = 30 * TICKS_PER_MINUTE
-ALL_KEYS_TOPS = [1, 24, 47, 160, 137, 138, 137, 1]
+# The viewer's top line after each step of zuvstat-paging.keys: 24 lines a
+# page, a PgDn 23 on; past the end it stops at the last page.
+LAST_PAGE_TOP = len(ALL_KEYS_REPORT) - 23
+ALL_KEYS_TOPS = [1, 24, 47, LAST_PAGE_TOP, LAST_PAGE_TOP - 23, LAST_PAGE_TOP - 22, LAST_PAGE_TOP - 23, 1]
 
 
 def typed_check(e):

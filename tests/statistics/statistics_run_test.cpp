@@ -80,7 +80,7 @@ void ExpectReportView(const std::string& dump, const std::vector<std::string>& r
         std::string line = row < report.size() ? report[row] : "";
         EXPECT_EQ(DumpRow(dump, row), line + std::string(80 - line.size(), ' ')) << "row " << int(row);
     }
-    EXPECT_EQ(DumpRow(dump, 24), kExpectedHintRow);
+    EXPECT_EQ(DumpRow(dump, 24), ExpectedHintRow());
     EXPECT_EQ(static_cast<uint8_t>(dump[1]), 0x1B);
     EXPECT_EQ(static_cast<uint8_t>(dump[24 * 160 + 1]), 0x30);
 }
@@ -107,8 +107,7 @@ TEST(StatisticsRun, WithoutTheDriverSaysSoAndMakesNoFile)
     std::string folder = MakeTempFolder();
     HeadlessResult r = RunIn(folder, {}, {});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output, std::string(kExpectedGreeting) + kNotLoaded);
-    EXPECT_EQ(r.output, "\r\n" + std::string(kExpectedBanner) + "\n\r\n" + kNotLoaded);
+    EXPECT_EQ(r.output, ExpectedGreeting() + kNotLoaded);
     EXPECT_EQ(r.finalScreen, ResetScreen()) << "nothing drawn";
     EXPECT_TRUE(FolderNames(folder).empty());
 }
@@ -119,9 +118,9 @@ TEST(StatisticsRun, ReplacesAnOldReportShowsItAndErasesIt)
     WriteFileBytes(folder + "/zuvstat.prn", std::string(300, '\xDB') + "\r\n" + std::string(20000, 'o'));
     HeadlessResult r = RunIn(folder, StatsBlock(ThreeKeys(), kStartLow, kStartHigh), {kDumpMark, kKeyPgDn, kKeyEsc});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output, kExpectedGreeting);
+    EXPECT_EQ(r.output, ExpectedGreeting());
     ASSERT_EQ(r.dumps.size(), 1u);
-    ExpectReportView(r.dumps[0], ThreeKeysReport());
+    ExpectReportView(r.dumps[0], ExpectedReport("three-keys"));
     EXPECT_EQ(r.finalScreen, ResetScreen()) << "the text mode is set back";
     EXPECT_TRUE(FolderNames(folder).empty()) << "the report is erased";
 }
@@ -133,7 +132,7 @@ TEST(StatisticsRun, ReportOnDiskWhileViewedIsTheNewOneAlone)
     // The script ends at the viewer's first key: the report stays on disk.
     HeadlessResult r = RunIn(folder, StatsBlock(ThreeKeys(), kStartLow, kStartHigh), {});
     EXPECT_EQ(r.exitCode, kScriptExhaustedExit);
-    EXPECT_EQ(ReadFileBytes(folder + "/zuvstat.prn"), JoinedLines(ThreeKeysReport()));
+    EXPECT_EQ(ReadFileBytes(folder + "/zuvstat.prn"), JoinedLines(ExpectedReport("three-keys")));
 }
 
 enum class Left { NoFile, Prefix, Whole };
@@ -160,19 +159,19 @@ TEST_P(StatisticsFailure, StopsAtTheFailedStepAndLeavesWhatWasWritten)
                              c.error);
     EXPECT_EQ(r.exitCode, c.exitCode);
 
-    std::string greeting = kExpectedGreeting;
+    std::string greeting = ExpectedGreeting();
     ASSERT_EQ(r.output.substr(0, greeting.size()), greeting);
     EXPECT_TRUE(IsRunErrorLine(r.output.substr(greeting.size()), c.exitCode));
 
     std::string path = folder + "/zuvstat.prn";
-    std::string whole = JoinedLines(ThreeKeysReport());
+    std::string whole = JoinedLines(ExpectedReport("three-keys"));
     switch (c.report) {
     case Left::NoFile:
         EXPECT_FALSE(Exists(path));
         break;
     case Left::Prefix: {
         // The lines before the failed write, and half of it when it was short.
-        std::vector<std::string> lines = ThreeKeysReport();
+        std::vector<std::string> lines = ExpectedReport("three-keys");
         std::string expected;
         for (unsigned i = 0; i + 1 < c.nth; ++i) expected += lines[i] + "\r\n";
         if (c.error == kShortTransfer) {
@@ -186,7 +185,7 @@ TEST_P(StatisticsFailure, StopsAtTheFailedStepAndLeavesWhatWasWritten)
         EXPECT_EQ(ReadFileBytes(path), whole);
         break;
     }
-    EXPECT_EQ(DumpRow(r.finalScreen, 24) == kExpectedHintRow, c.viewerShown);
+    EXPECT_EQ(DumpRow(r.finalScreen, 24) == ExpectedHintRow(), c.viewerShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +229,7 @@ TEST(StatisticsProgram, WithoutTheDriverPrintsTwoLinesAndEnds)
     std::string folder = MakeTempFolder();
     ProgramResult r = RunProgram(kStatHeadless, folder, {"--ticks", Ticks()}, {"ignored", "words"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output, std::string(kExpectedGreeting) + kNotLoaded);
+    EXPECT_EQ(r.output, ExpectedGreeting() + kNotLoaded);
     EXPECT_TRUE(FolderNames(folder).empty());
 }
 
@@ -247,10 +246,10 @@ TEST(StatisticsProgram, ShowsTheReportAndLeavesNoFile)
     ProgramResult r = RunProgram(kStatHeadless, work,
                                  {"--driver", block, "--ticks", Ticks(), "--keys", keys, "--dumps", dumps}, {});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.output, kExpectedGreeting);
+    EXPECT_EQ(r.output, ExpectedGreeting());
     EXPECT_TRUE(FolderNames(work).empty());
     EXPECT_EQ(FolderNames(dumps), (std::set<std::string>{"DUMP001.BIN", "DUMP002.BIN"}));
-    ExpectReportView(ReadFileBytes(dumps + "/DUMP001.BIN"), ThreeKeysReport());
+    ExpectReportView(ReadFileBytes(dumps + "/DUMP001.BIN"), ExpectedReport("three-keys"));
     // Fewer than 24 lines: Down changes nothing.
     EXPECT_EQ(ReadFileBytes(dumps + "/DUMP002.BIN"), ReadFileBytes(dumps + "/DUMP001.BIN"));
 }
@@ -277,7 +276,7 @@ TEST_P(ReportUnderALink, IsAFailedCreateThatLeavesTheTargetAlone)
 
     ProgramResult r = RunProgram(kStatHeadless, work, {"--driver", block, "--ticks", Ticks(), "--keys", keys}, {});
     EXPECT_EQ(r.exitCode, ELOOP);
-    std::string greeting = kExpectedGreeting;
+    std::string greeting = ExpectedGreeting();
     ASSERT_EQ(r.output.substr(0, greeting.size()), greeting);
     EXPECT_TRUE(IsRunErrorLine(r.output.substr(greeting.size()), ELOOP));
     if (GetParam().targetExists)
