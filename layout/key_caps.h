@@ -13,7 +13,7 @@ namespace zuv {
 // A layout has a record for each key.
 enum : uint8_t { kKeyCount = kRecordCount, kKeyRows = 4 };
 
-constexpr uint8_t kKeysPerRow[kKeyRows] = {13, 12, 11, 11};
+constexpr uint8_t KeysPerRow[kKeyRows] = {13, 12, 11, 11};
 
 constexpr char kKeyCaps[kKeyCount + 1] = "`1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./\\";
 
@@ -42,7 +42,7 @@ constexpr uint8_t HighestKeyScanCode()
 // keys between them.
 enum : uint8_t { kFirstKeyScanCode = LowestKeyScanCode(), kLastKeyScanCode = HighestKeyScanCode() };
 
-static_assert(kKeysPerRow[0] + kKeysPerRow[1] + kKeysPerRow[2] + kKeysPerRow[3] == kKeyCount,
+static_assert(KeysPerRow[0] + KeysPerRow[1] + KeysPerRow[2] + KeysPerRow[3] == kKeyCount,
               "the rows hold every key");
 
 }  // namespace zuv

@@ -148,7 +148,7 @@ void MoveGridCursor(uint16_t key)
     if (key == kKeyDown && GridRow < kKeyRows) ++GridRow;
     if (key == kKeyLeft && GridColumn > 1) --GridColumn;
     if (key == kKeyRight) ++GridColumn;
-    if (GridColumn > kKeysPerRow[GridRow - 1]) GridColumn = kKeysPerRow[GridRow - 1];
+    if (GridColumn > KeysPerRow[GridRow - 1]) GridColumn = KeysPerRow[GridRow - 1];
 }
 
 [[noreturn]] void RunKeyGrid()
