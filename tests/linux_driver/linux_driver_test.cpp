@@ -223,8 +223,7 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
-        if (WIFSIGNALED(status)) return KilledBy(WTERMSIG(status));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+        return WIFSIGNALED(status) ? KilledBy(WTERMSIG(status)) : WEXITSTATUS(status);
     }
 
     pid_t Pid() const { return pid_; }
