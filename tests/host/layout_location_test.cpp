@@ -197,13 +197,17 @@ TEST_F(InstalledPrograms, WithoutTheInstalledLayoutTheEditorSaysWhy)
     EXPECT_EQ(ModeOf(home + "/.config"), 0u);
 }
 
-// zuvkeymap reads the same layout the editor edits, and never makes one.
+// zuvkeymap reads the same layout the editor edits, and never makes one:
+// without it, the installed default layout, said in one line.
 TEST_F(InstalledPrograms, ZuvkeymapReadsTheUsersLayoutWhenNoneIsHere)
 {
     std::string layout = home + "/.config/zuv/ZUV.KBD";
     ProgramRun missing = RunWithoutTerminal(prefix + "/bin/zuvkeymap", {"text"}, work, home);
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.errors, "zuvkeymap: " + layout + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(missing.errors, "zuvkeymap: no layout of yours at " + layout + "; using the installed default layout " +
+                                  prefix + "/share/zuv/ZUV.KBD\n");
+    EXPECT_EQ(missing.output.substr(0, missing.output.find('\n') + 1),
+              "# The ZUV keyboard layout " + prefix + "/share/zuv/ZUV.KBD, written by zuvkeymap text;\n");
     EXPECT_EQ(ModeOf(home + "/.config"), 0u);
 
     ASSERT_EQ(mkdir((home + "/.config").c_str(), 0755), 0);
