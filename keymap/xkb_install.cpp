@@ -140,6 +140,9 @@ int InstallXkbLayout(const std::string& folder, const std::string& symbols)
     std::string merged, fault;
     if (!WithRegistryEntry(registry, hadRegistry, &merged, &fault))
         FailInstall(kExitNotOurs, registryPath + ": " + fault + "; left alone", made);
+    // Uninstall must be able to read what install writes.
+    if (merged.size() > kMaxRegistryBytes)
+        FailInstall(kExitNotOurs, registryPath + ": larger than 16 MiB with the entry; left alone", made);
     for (const char* part : {kSymbolsFolder, kRulesFolder}) {
         std::string made_fault = MakeFoldersOpen(folder + part, &made);
         if (!made_fault.empty()) FailInstall(kExitNotOurs, made_fault, made);

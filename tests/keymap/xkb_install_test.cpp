@@ -4,6 +4,8 @@
 // XKB_CONFIG_EXTRA_PATH (the system folder, /etc/xkb without it) point there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -520,6 +522,146 @@ TEST_F(KeymapInstall, WrongCommandLines)
     CommandResult missing = RunKeymap(folder, {"install", "--system", "none.kbd"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(Exists(folder + "/etc-xkb"));
+}
+
+// A registry of 16 MiB is read, one byte more is not; nor is a registry
+// written that would pass that size with the entry, which uninstall could
+// then not read.
+TEST_F(KeymapInstall, RegistriesUpTo16MiB)
+{
+    std::string xkb = home + "/.config/xkb";
+    for (const char* part : {"/.config", "/.config/xkb", "/.config/xkb/rules"}) mkdir((home + part).c_str(), 0755);
+    std::string registry = xkb + "/rules/evdev.xml";
+    const size_t kLimit = 16 << 20;
+    std::string large = "<?xml version=\"1.0\"?>\n<xkbConfigRegistry>\n  <layoutList/>\n</xkbConfigRegistry>\n";
+    while (large.size() < kLimit) {
+        size_t room = std::min<size_t>(kLimit - large.size(), 1 << 20);
+        ASSERT_GE(room, 8u);
+        large += "<!--" + std::string(room - 8, 'x') + "-->\n";
+    }
+    ASSERT_EQ(large.size(), kLimit);
+    WriteFileBytes(registry, large);
+    CommandResult read = RunKeymap(folder, {"uninstall"});
+    EXPECT_EQ(read.exitCode, 0) << read.errors;
+    EXPECT_EQ(read.output, "");
+    CommandResult refused = RunKeymap(folder, {"install"});
+    EXPECT_EQ(refused.exitCode, 7);
+    EXPECT_EQ(refused.errors, "zuvkeymap: " + registry + ": larger than 16 MiB with the entry; left alone\n");
+    EXPECT_FALSE(Exists(xkb + "/symbols"));
+    EXPECT_EQ(ReadFileBytes(registry).size(), kLimit);
+
+    WriteFileBytes(registry, large + "\n");
+    for (const char* command : {"install", "uninstall"}) {
+        refused = RunKeymap(folder, {command});
+        EXPECT_EQ(refused.exitCode, 7) << command;
+        EXPECT_EQ(refused.errors, "zuvkeymap: " + registry + ": larger than 16 MiB; left alone\n");
+    }
+    EXPECT_FALSE(Exists(xkb + "/symbols"));
+}
+
+// Installs and uninstalls run at once, each waiting for the other's lock:
+// every one succeeds, and the last, an uninstall, leaves the user's
+// registry as it was.
+TEST_F(KeymapInstall, InstallsAndUninstallsAtOnceEndConsistent)
+{
+    std::string xkb = home + "/.config/xkb";
+    for (const char* part : {"/.config", "/.config/xkb", "/.config/xkb/rules"}) mkdir((home + part).c_str(), 0755);
+    WriteFileBytes(xkb + "/rules/evdev.xml", kOwnRegistry);
+    std::string keymap = std::string(ZUV_BUILD_DIR) + "/zuvkeymap";
+    std::string script =
+        "for w in 1 2 3 4 5 6 7 8; do (for i in 1 2 3 4 5 6 7 8 9 10; do "
+        "\"$1\" install >/dev/null 2>>errors || echo install $? >>failed; "
+        "\"$1\" uninstall >/dev/null 2>>errors || echo uninstall $? >>failed; done) & done; wait";
+    CommandResult run = RunCommand(folder, {"sh", "-c", script, "sh", keymap});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(Exists(folder + "/failed")) << ReadFileBytes(folder + "/failed") << ReadFileBytes(folder + "/errors");
+    EXPECT_EQ(ReadFileBytes(xkb + "/rules/evdev.xml"), kOwnRegistry);
+    EXPECT_FALSE(Exists(xkb + "/symbols"));
+    // And installs alone at once: one entry.
+    script = "for w in 1 2 3 4 5 6 7 8; do \"$1\" install >/dev/null & done; wait";
+    RunCommand(folder, {"sh", "-c", script, "sh", keymap});
+    std::string installed = ReadFileBytes(xkb + "/rules/evdev.xml");
+    EXPECT_EQ(installed.find("<name>zuv</name>"), installed.rfind("<name>zuv</name>"));
+    EXPECT_EQ(RunKeymap(folder, {"uninstall"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(xkb + "/rules/evdev.xml"), kOwnRegistry);
+}
+
+// The symbols file and the registry change together: when the registry
+// cannot be written (its folder read-only, in a mount namespace of the
+// run's own), the symbols file is put back as it was.
+TEST_F(KeymapInstall, AFailedRegistryWriteUndoesTheSymbolsFile)
+{
+    if (RunCommand(folder, {"unshare", "--mount", "true"}).exitCode != 0)
+        GTEST_SKIP() << "no mount namespace of our own here (not root?)";
+    std::string xkb = home + "/.config/xkb";
+    for (const char* part : {"/.config", "/.config/xkb", "/.config/xkb/rules"}) mkdir((home + part).c_str(), 0755);
+    std::string registry = xkb + "/rules/evdev.xml";
+    std::string symbols = xkb + "/symbols/zuv";
+    WriteFileBytes(registry, kOwnRegistry);
+    std::string keymap = std::string(ZUV_BUILD_DIR) + "/zuvkeymap";
+    auto withRulesReadOnly = [&](const char* command) {
+        return RunCommand(folder, {"unshare", "--mount", "sh", "-c",
+                                   "mount --bind -o ro \"$1\" \"$1\" && exec \"$2\" \"$3\"", "sh", xkb + "/rules",
+                                   keymap, command});
+    };
+    CommandResult failed = withRulesReadOnly("install");
+    EXPECT_EQ(failed.exitCode, 6);
+    EXPECT_EQ(failed.output, "");
+    EXPECT_EQ(failed.errors, "zuvkeymap: " + registry + ": cannot write: Read-only file system; the file is unchanged; " +
+                                 symbols + " is taken away again\n");
+    EXPECT_EQ(ReadFileBytes(registry), kOwnRegistry);
+    EXPECT_FALSE(Exists(xkb + "/symbols"));
+
+    ASSERT_EQ(RunKeymap(folder, {"install"}).exitCode, 0);
+    std::string installedSymbols = ReadFileBytes(symbols);
+    std::string installedRegistry = ReadFileBytes(registry);
+    failed = withRulesReadOnly("uninstall");
+    EXPECT_EQ(failed.exitCode, 6);
+    EXPECT_EQ(failed.output, "");
+    EXPECT_EQ(failed.errors, "zuvkeymap: " + registry + ": cannot write: Read-only file system; the file is unchanged; " +
+                                 symbols + " is as it was\n");
+    EXPECT_EQ(ReadFileBytes(symbols), installedSymbols);
+    EXPECT_EQ(ReadFileBytes(registry), installedRegistry);
+    EXPECT_EQ(RunKeymap(folder, {"uninstall"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(registry), kOwnRegistry);
+}
+
+// --system under root's umask 077: the folders it makes are 0755, and
+// uninstall takes away those, never one that was there before.
+TEST_F(KeymapInstall, SystemFoldersAreOpenAndOnlyThoseMadeAreTakenAway)
+{
+    std::string system = folder + "/etc-xkb";
+    auto modeOf = [](const std::string& path) {
+        struct stat status;
+        return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    mode_t before = umask(077);
+    CommandResult installed = RunKeymap(folder, {"install", "--system", "ZUV.KBD"});
+    umask(before);
+    EXPECT_EQ(installed.exitCode, 0) << installed.errors;
+    for (const char* made : {"", "/symbols", "/rules"}) EXPECT_EQ(modeOf(system + made), 0755u) << made;
+    CommandResult removed = RunKeymap(folder, {"uninstall", "--system"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.errors;
+    EXPECT_FALSE(Exists(system));
+
+    // A rules folder of the user's, empty and private: kept as it is.
+    ASSERT_EQ(mkdir(system.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((system + "/rules").c_str(), 0750), 0);
+    chmod((system + "/rules").c_str(), 0750);
+    chmod(system.c_str(), 0700);
+    before = umask(077);
+    installed = RunKeymap(folder, {"install", "--system", "ZUV.KBD"});
+    umask(before);
+    EXPECT_EQ(installed.exitCode, 0) << installed.errors;
+    EXPECT_EQ(modeOf(system), 0700u);
+    EXPECT_EQ(modeOf(system + "/rules"), 0750u);
+    EXPECT_EQ(modeOf(system + "/symbols"), 0755u);
+    removed = RunKeymap(folder, {"uninstall", "--system"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.errors;
+    EXPECT_EQ(removed.output, "removed: " + system + "/symbols/zuv\nremoved: " + system + "/rules/evdev.xml\nremoved: " +
+                                  system + "/symbols/\n");
+    EXPECT_EQ(modeOf(system + "/rules"), 0750u);
+    EXPECT_FALSE(Exists(system + "/symbols"));
 }
 
 }  // namespace
