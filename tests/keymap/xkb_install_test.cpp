@@ -281,6 +281,13 @@ TEST_F(KeymapInstall, EveryShapeOfRegistryBeforeAndAfter)
         {"a list with the user's layout", own, ownHead + EntryLines(kInList) + ownRest},
         {"an empty registry", head + "  <layoutList>\n  </layoutList>\n</xkbConfigRegistry>\n",
          head + "  <layoutList>\n" + EntryLines(kInList) + "  </layoutList>\n</xkbConfigRegistry>\n"},
+        // What an earlier zuvkeymap took for its own and removed.
+        {"exactly an empty registry",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xkbConfigRegistry SYSTEM \"xkb.dtd\">\n"
+         "<xkbConfigRegistry version=\"1.1\">\n  <layoutList>\n  </layoutList>\n</xkbConfigRegistry>\n",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xkbConfigRegistry SYSTEM \"xkb.dtd\">\n"
+         "<xkbConfigRegistry version=\"1.1\">\n  <layoutList>\n" + EntryLines(kInList) +
+             "  </layoutList>\n</xkbConfigRegistry>\n"},
         {"<layoutList/>", head + "  <modelList/>\n  <layoutList/>\n</xkbConfigRegistry>\n",
          head + "  <modelList/>\n  <layoutList>\n" + EntryLines(kInEmptyList) + "  </layoutList>\n</xkbConfigRegistry>\n"},
         {"no list, an option list", head + "  <modelList>\n  </modelList>\n  <optionList>\n  </optionList>\n</xkbConfigRegistry>\n",
@@ -346,6 +353,28 @@ TEST_F(KeymapInstall, EveryShapeOfRegistryBeforeAndAfter)
         EXPECT_EQ(ReadFileBytes(registry), shape.before);
         EXPECT_EQ(Listed(), listedBefore);
     }
+}
+
+// xkb-data's own registry, copied as a start for one's own: the entry after
+// the line of its layout list, every other byte kept.
+TEST_F(KeymapInstall, ACopyOfTheSystemsRegistryIsGivenBackByteForByte)
+{
+    std::string xkb = home + "/.config/xkb";
+    for (const char* part : {"/.config", "/.config/xkb", "/.config/xkb/rules"}) mkdir((home + part).c_str(), 0755);
+    std::string system = ReadFileBytes("/usr/share/X11/xkb/rules/evdev.xml");
+    ASSERT_NE(system.find("\n  <layoutList>\n"), std::string::npos);
+    std::string registry = xkb + "/rules/evdev.xml";
+    WriteFileBytes(registry, system);
+    CommandResult installed = RunKeymap(folder, {"install"});
+    EXPECT_EQ(installed.exitCode, 0) << installed.errors;
+    std::string after = system;
+    after.insert(system.find("\n  <layoutList>\n") + 16, EntryLines(kInList));
+    EXPECT_EQ(ReadFileBytes(registry), after);
+    std::string listed = Listed();
+    EXPECT_TRUE(Has(listed, kRussianListed));
+    EXPECT_TRUE(Has(listed, "- layout: 'us'\n  variant: ''\n"));
+    EXPECT_EQ(RunKeymap(folder, {"uninstall"}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(registry), system);
 }
 
 // A registry the user changed after install: the entry alone goes, the
