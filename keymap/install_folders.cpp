@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "keymap/characters.h"
 #include "keymap/exit_codes.h"
 #include "keymap/layout_access.h"
@@ -65,17 +68,23 @@ bool SameFolder(int fd, const std::string& folder)
 
 }  // namespace
 
-std::string MakeFoldersOpen(const std::string& folder, std::vector<std::string>* made)
+std::string MakeFoldersOpen(const std::string& folder, std::vector<std::string>* made, int* error)
 {
+    *error = 0;
     struct stat status;
-    if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? "" : folder + ": not a folder";
+    if (stat(folder.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return "";
+        *error = ENOTDIR;
+        return folder + ": not a folder";
+    }
     if (folder != "/") {
-        std::string fault = MakeFoldersOpen(FolderOf(folder), made);
+        std::string fault = MakeFoldersOpen(FolderOf(folder), made, error);
         if (!fault.empty()) return fault;
     }
     if (mkdir(folder.c_str(), kFolderMode) != 0) {
+        *error = errno;
         if (errno == EEXIST && stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return "";
-        return folder + ": cannot make the folder: " + strerror(errno);
+        return folder + ": cannot make the folder: " + strerror(*error);
     }
     made->push_back(folder);
     // The umask took its bits from mkdir's mode; the folder is ours to set.
@@ -85,16 +94,25 @@ std::string MakeFoldersOpen(const std::string& folder, std::vector<std::string>*
 
 void RemoveEmptyFolders(const std::vector<std::string>& made, std::vector<std::string>* removed)
 {
-    for (size_t i = made.size(); i-- > 0;)
-        if (rmdir(made[i].c_str()) == 0) removed->push_back(made[i]);
+    // A folder's path begins with its parent's, so in falling order every
+    // folder comes before the one it lies in (the record holds them in the
+    // order the installs made them).
+    std::vector<std::string> deepestFirst = made;
+    std::sort(deepestFirst.begin(), deepestFirst.end(), std::greater<std::string>());
+    deepestFirst.erase(std::unique(deepestFirst.begin(), deepestFirst.end()), deepestFirst.end());
+    for (const std::string& folder : deepestFirst)
+        if (rmdir(folder.c_str()) == 0) removed->push_back(folder);
 }
 
 int LockFolder(const std::string& folder, bool make, std::vector<std::string>* made)
 {
     for (;;) {
         if (make) {
-            std::string fault = MakeFoldersOpen(folder, made);
-            if (!fault.empty()) Fail(fault.find("not a folder") != std::string::npos ? kExitNotOurs : kExitIoFailed, fault);
+            int error;
+            std::string fault = MakeFoldersOpen(folder, made, &error);
+            // A folder above taken away by an uninstall in the meantime.
+            if (error == ENOENT) continue;
+            if (!fault.empty()) Fail(error == ENOTDIR ? kExitNotOurs : kExitIoFailed, fault);
         }
         int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {

@@ -11,8 +11,9 @@
 namespace zuv {
 
 // Every missing folder on the way to folder, made from the top down with mode
-// 0755 and added to *made. "" or why not (naming the folder).
-std::string MakeFoldersOpen(const std::string& folder, std::vector<std::string>* made);
+// 0755 and added to *made. "" or why not (naming the folder), with the
+// system's error in *error (ENOTDIR: something else is in a folder's place).
+std::string MakeFoldersOpen(const std::string& folder, std::vector<std::string>* made, int* error);
 
 // Takes away the folders of made that are empty, the deepest first; adds
 // those taken away to *removed.

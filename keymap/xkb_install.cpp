@@ -144,8 +144,9 @@ int InstallXkbLayout(const std::string& folder, const std::string& symbols)
     if (merged.size() > kMaxRegistryBytes)
         FailInstall(kExitNotOurs, registryPath + ": larger than 16 MiB with the entry; left alone", made);
     for (const char* part : {kSymbolsFolder, kRulesFolder}) {
-        std::string made_fault = MakeFoldersOpen(folder + part, &made);
-        if (!made_fault.empty()) FailInstall(kExitNotOurs, made_fault, made);
+        int error;
+        std::string folderFault = MakeFoldersOpen(folder + part, &made, &error);
+        if (!folderFault.empty()) FailInstall(error == ENOTDIR ? kExitNotOurs : kExitIoFailed, folderFault, made);
     }
     // The folders made by this install and by those before it.
     std::vector<std::string> record = hadSymbols ? RecordedFolders(old) : std::vector<std::string>();

@@ -164,9 +164,9 @@ std::vector<std::string> Originals(const std::string& text, const RegistryReadin
             if (reading.entryBegin >= indent && text.compare(reading.entryBegin - indent, lines.size(), lines) == 0)
                 out.push_back(Spliced(text, reading.entryBegin - indent, reading.entryBegin - indent + lines.size(), ""));
         }
-        std::string inline_ = EntryInline(mark);
-        if (text.compare(reading.entryBegin, inline_.size(), inline_) == 0)
-            out.push_back(Spliced(text, reading.entryBegin, reading.entryBegin + inline_.size(), ""));
+        std::string oneLine = EntryInline(mark);
+        if (text.compare(reading.entryBegin, oneLine.size(), oneLine) == 0)
+            out.push_back(Spliced(text, reading.entryBegin, reading.entryBegin + oneLine.size(), ""));
     }
     const ElementBytes& list = reading.list;
     if (reading.entryMark == kMarkInEmptyList) out.push_back(Spliced(text, list.openEnd, list.closeEnd, "/>"));

@@ -150,7 +150,7 @@ TEST_F(KeymapInstall, ForOneUserListedAndTypedThenTakenAway)
     CommandResult removed = RunKeymap(folder, {"uninstall"});
     EXPECT_EQ(removed.exitCode, 0) << removed.errors;
     EXPECT_EQ(removed.output, "removed: " + xkb + "/symbols/zuv\nremoved: " + xkb + "/rules/evdev.xml\nremoved: " +
-                                  xkb + "/rules/\nremoved: " + xkb + "/symbols/\nremoved: " + xkb +
+                                  xkb + "/symbols/\nremoved: " + xkb + "/rules/\nremoved: " + xkb +
                                   "/\nremoved: " + home + "/.config/\n");
     EXPECT_FALSE(Exists(home + "/.config"));
     EXPECT_FALSE(Has(Listed(), "layout: 'zuv'"));
@@ -613,6 +613,21 @@ TEST_F(KeymapInstall, InstallsAndUninstallsAtOnceEndConsistent)
     EXPECT_EQ(installed.find("<name>zuv</name>"), installed.rfind("<name>zuv</name>"));
     EXPECT_EQ(RunKeymap(folder, {"uninstall"}).exitCode, 0);
     EXPECT_EQ(ReadFileBytes(xkb + "/rules/evdev.xml"), kOwnRegistry);
+
+    // From nothing: the folders made and taken away again while others wait
+    // (a folder above the install folder may stay when an install was making
+    // it while an uninstall took it away: nothing removes what is not known
+    // to be ours).
+    std::string other = folder + "/other-home";
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    setenv("HOME", other.c_str(), 1);
+    script =
+        "for w in 1 2 3 4 5 6 7 8; do (for i in 1 2 3 4 5 6 7 8 9 10; do "
+        "\"$1\" install >/dev/null 2>>errors || echo install $? >>failed; "
+        "\"$1\" uninstall >/dev/null 2>>errors || echo uninstall $? >>failed; done) & done; wait";
+    RunCommand(folder, {"sh", "-c", script, "sh", keymap});
+    EXPECT_FALSE(Exists(folder + "/failed")) << ReadFileBytes(folder + "/failed") << ReadFileBytes(folder + "/errors");
+    EXPECT_FALSE(Exists(other + "/.config/xkb"));
 }
 
 // The symbols file and the registry change together: when the registry
