@@ -36,9 +36,9 @@ const char kUsage[] =
     "       zuvkeymap uninstall [--system]           that layout taken away again\n"
     "       zuvkeymap --help | --version\n"
     "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
-    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes. An\n"
-    "export goes to standard output, or with -o to the file OUT, which is written\n"
-    "only when it is whole.\n";
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes, or\n"
+    "else to the installed default layout. An export goes to standard output, or\n"
+    "with -o to the file OUT, which is written only when it is whole.\n";
 
 // The wrong word named in one line, then the usage.
 [[noreturn]] void UsageFault(const std::string& why)

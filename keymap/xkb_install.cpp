@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -112,6 +113,23 @@ std::string PutSymbolsBack(const std::string& path, bool had, const std::string&
     return "; " + path + " is taken away again";
 }
 
+// The two files change together: the signals that end a program wait while
+// they do, and then take their course.
+sigset_t SignalsBefore;
+
+void HoldEndingSignals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &SignalsBefore);
+}
+
+void ReleaseEndingSignals()
+{
+    sigprocmask(SIG_SETMASK, &SignalsBefore, nullptr);
+}
+
 }  // namespace
 
 std::string XkbInstallFolder(bool everyUser)
@@ -153,6 +171,7 @@ int InstallXkbLayout(const std::string& folder, const std::string& symbols)
     record.insert(record.end(), made.begin(), made.end());
     std::string written = symbols + MadeFoldersRecord(record);
     Report report;
+    HoldEndingSignals();
     if (!hadSymbols || old != written) {
         fault = WriteExport(symbolsPath, written, kFileMode);
         if (!fault.empty()) FailInstall(kExitIoFailed, fault, made);
@@ -164,6 +183,7 @@ int InstallXkbLayout(const std::string& folder, const std::string& symbols)
         report.Add(hadRegistry ? "changed:" : "written:", registryPath);
     }
     report.Print();
+    ReleaseEndingSignals();
     return kExitDone;
 }
 
@@ -182,6 +202,7 @@ int UninstallXkbLayout(const std::string& folder)
     if (hadRegistry && !WithoutRegistryEntry(registry, &rest, &keepRegistry, &fault))
         Fail(kExitNotOurs, registryPath + ": " + fault + "; left alone" + (hadSymbols ? ", and so is " + symbolsPath : ""));
     Report report;
+    HoldEndingSignals();
     if (hadSymbols) {
         if (unlink(symbolsPath.c_str()) != 0) Fail(kExitIoFailed, symbolsPath + ": cannot remove: " + Reason());
         report.Add("removed:", symbolsPath);
@@ -199,6 +220,7 @@ int UninstallXkbLayout(const std::string& folder)
     RemoveEmptyFolders(recorded, &removed);
     for (const std::string& gone : removed) report.Add("removed:", gone + "/");
     report.Print();
+    ReleaseEndingSignals();
     return kExitDone;
 }
 
