@@ -431,6 +431,8 @@ TEST_F(KeymapInstall, WhatIsNoRegistryIsRefusedAndLeftAsItIs)
          "it has entities of its own"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xkbConfigRegistry><layoutList/></xkbConfigRegistry>",
          "not in UTF-8"},
+        {"<xkbConfigRegistry><layoutList><!-- zuvkeymap: layout zuv --></layoutList></xkbConfigRegistry>",
+         "zuvkeymap's entry in it has lost its end"},
         {"<xkbConfigRegistry><layoutList><layout><configItem><name>zuv</name></configItem></layout></layoutList>"
          "</xkbConfigRegistry>",
          "it lists a layout zuv of its own", 0},
@@ -706,6 +708,16 @@ TEST_F(KeymapInstall, SystemFoldersAreOpenAndOnlyThoseMadeAreTakenAway)
                                   system + "/symbols/\n");
     EXPECT_EQ(modeOf(system + "/rules"), 0750u);
     EXPECT_FALSE(Exists(system + "/symbols"));
+
+    // The record is a comment anyone may edit: a folder it names that is
+    // not one of the install's stays.
+    std::string others = folder + "/empty-of-the-users";
+    ASSERT_EQ(mkdir(others.c_str(), 0755), 0);
+    ASSERT_EQ(RunKeymap(folder, {"install", "--system", "ZUV.KBD"}).exitCode, 0);
+    std::string symbols = ReadFileBytes(system + "/symbols/zuv");
+    WriteFileBytes(system + "/symbols/zuv", symbols + "// made by zuvkeymap install: " + others + "\n");
+    EXPECT_EQ(RunKeymap(folder, {"uninstall", "--system"}).exitCode, 0);
+    EXPECT_TRUE(Exists(others));
 }
 
 }  // namespace
