@@ -85,7 +85,7 @@ struct Report {
     }
 };
 
-// A folder install may take away again: the install folder, one above it,
+// A folder install may take away again: the install folder, a folder above it,
 // or its symbols and rules folders (a record is only a comment anyone can edit).
 bool MayRemove(const std::string& folder, const std::string& made)
 {
