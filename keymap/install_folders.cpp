@@ -118,7 +118,8 @@ int LockFolder(const std::string& folder, bool make, std::vector<std::string>* m
         if (fd < 0) {
             if (errno == ENOENT && !make) return -1;
             if (errno == ENOENT) continue;
-            Fail(errno == ENOTDIR ? kExitNotOurs : kExitIoFailed, folder + ": cannot open the folder: " + strerror(errno));
+            Fail(errno == ENOTDIR ? kExitNotOurs : kExitIoFailed,
+                 folder + ": cannot open the folder: " + strerror(errno));
         }
         while (flock(fd, LOCK_EX) != 0)
             if (errno != EINTR) Fail(kExitIoFailed, folder + ": cannot lock the folder: " + strerror(errno));

@@ -147,7 +147,8 @@ int Install(bool install, int count, char** words)
         ++words;
     }
     if (count > (install ? 1 : 0))
-        UsageFault(std::string(words[install ? 1 : 0]) + (install ? ": one layout file only" : ": uninstall takes no layout file"));
+        UsageFault(std::string(words[install ? 1 : 0]) +
+                   (install ? ": one layout file only" : ": uninstall takes no layout file"));
     std::string folder = XkbInstallFolder(everyUser);
     if (!install) return UninstallXkbLayout(folder);
     std::string path = count == 1 ? words[0] : LayoutOrDefault();
@@ -174,6 +175,7 @@ int main(int argc, char** argv)
     if (command == "xkb" || command == "console" || command == "text") return Export(command, argc - 2, argv + 2);
     if (argc < 2) UsageFault("no command given");
     if (command == "import") UsageFault("import needs a table and a layout file, and nothing else");
-    if (command == "--help" || command == "--version") UsageFault(std::string(argv[2]) + ": " + command + " stands alone");
+    if (command == "--help" || command == "--version")
+        UsageFault(std::string(argv[2]) + ": " + command + " stands alone");
     UsageFault(command + ": no such command");
 }

@@ -280,7 +280,8 @@ void ReadDocument(xmlParserCtxtPtr parser, const Reading& state, RegistryReading
         ReadList(list, state, reading);
     }
     xmlNodePtr options = Child(root, kOptionListName);
-    if (options != nullptr) reading->listPlace = state.elements[reinterpret_cast<size_t>(options->_private) - 1].openBegin;
+    if (options != nullptr)
+        reading->listPlace = state.elements[reinterpret_cast<size_t>(options->_private) - 1].openBegin;
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ int InstallXkbLayout(const std::string& folder, const std::string& symbols)
     std::string old;
     bool hadSymbols = ReadIfThere(symbolsPath, &old);
     if (hadSymbols && !IsOurSymbols(old))
-        FailInstall(kExitNotOurs, symbolsPath + ": not written by zuvkeymap; left alone (take it away to install)", made);
+        FailInstall(kExitNotOurs, symbolsPath + ": not written by zuvkeymap; left alone (take it away to install)",
+                    made);
     std::string registry;
     bool hadRegistry = ReadIfThere(registryPath, &registry);
     std::string merged, fault;
@@ -200,7 +201,8 @@ int UninstallXkbLayout(const std::string& folder)
     bool hadRegistry = ReadIfThere(registryPath, &registry);
     bool keepRegistry = true;
     if (hadRegistry && !WithoutRegistryEntry(registry, &rest, &keepRegistry, &fault))
-        Fail(kExitNotOurs, registryPath + ": " + fault + "; left alone" + (hadSymbols ? ", and so is " + symbolsPath : ""));
+        Fail(kExitNotOurs,
+             registryPath + ": " + fault + "; left alone" + (hadSymbols ? ", and so is " + symbolsPath : ""));
     Report report;
     HoldEndingSignals();
     if (hadSymbols) {

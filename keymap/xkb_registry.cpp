@@ -161,8 +161,9 @@ std::vector<std::string> Originals(const std::string& text, const RegistryReadin
         size_t indent = sizeof kEntryIndent - 1;
         for (const char* newline : {"\n", "\r\n"}) {
             std::string lines = EntryLines(mark, newline);
-            if (reading.entryBegin >= indent && text.compare(reading.entryBegin - indent, lines.size(), lines) == 0)
-                out.push_back(Spliced(text, reading.entryBegin - indent, reading.entryBegin - indent + lines.size(), ""));
+            size_t begin = reading.entryBegin - indent;
+            if (reading.entryBegin >= indent && text.compare(begin, lines.size(), lines) == 0)
+                out.push_back(Spliced(text, begin, begin + lines.size(), ""));
         }
         std::string oneLine = EntryInline(mark);
         if (text.compare(reading.entryBegin, oneLine.size(), oneLine) == 0)
