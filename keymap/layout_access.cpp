@@ -27,8 +27,8 @@ std::string Reason(const std::string& path, uint16_t error)
     return strerror(error);
 }
 
-// The end of a failed save's message.
-std::string WhatTheSaveLeft()
+// The end of a failed save's message; existed: whether the file was there.
+std::string WhatTheSaveLeft(bool existed)
 {
     switch (LastFailedSaveLeft()) {
     case FailedSaveLeft::NewContent:
@@ -38,14 +38,21 @@ std::string WhatTheSaveLeft()
     case FailedSaveLeft::Original:
         break;
     }
-    return "; the file is unchanged";
+    return existed ? "; the file is unchanged" : "; no file was made";
 }
 
-[[noreturn]] void FailWriting(const std::string& path, uint16_t error, size_t count)
+std::string WritingFault(const std::string& path, uint16_t error, size_t count, bool existed)
 {
     std::string reason = error == kFileIncomplete ? "no room for all " + std::to_string(count) + " bytes"
                                                   : Reason(path, error);
-    Fail(kExitIoFailed, path + ": cannot write: " + reason + WhatTheSaveLeft());
+    return path + ": cannot write: " + reason + WhatTheSaveLeft(existed);
+}
+
+// Whether the file (where a link points) is there before the save.
+bool Existing(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -84,16 +91,24 @@ void ReadLayoutOrFail(const std::string& path, uint8_t* image)
 
 void WriteLayoutOrFail(const std::string& path, const uint8_t* image)
 {
+    bool existed = Existing(path);
     uint16_t error;
     LayoutOutcome outcome = WriteLayoutFile(path.c_str(), image, &error);
-    if (outcome == LayoutOutcome::NoRoom) FailWriting(path, kFileIncomplete, kLayoutBytes);
-    if (outcome != LayoutOutcome::Done) FailWriting(path, error, kLayoutBytes);
+    if (outcome == LayoutOutcome::NoRoom) error = kFileIncomplete;
+    if (outcome != LayoutOutcome::Done) Fail(kExitIoFailed, WritingFault(path, error, kLayoutBytes, existed));
+}
+
+std::string WriteExport(const std::string& path, const std::string& text, int newFileMode)
+{
+    bool existed = Existing(path);
+    uint16_t error = FileSaveWholeBytes(path.c_str(), text.data(), text.size(), newFileMode);
+    return error == 0 ? "" : WritingFault(path, error, text.size(), existed);
 }
 
 void WriteExportOrFail(const std::string& path, const std::string& text, int newFileMode)
 {
-    uint16_t error = FileSaveWholeBytes(path.c_str(), text.data(), text.size(), newFileMode);
-    if (error != 0) FailWriting(path, error, text.size());
+    std::string fault = WriteExport(path, text, newFileMode);
+    if (!fault.empty()) Fail(kExitIoFailed, fault);
 }
 
 }  // namespace zuv

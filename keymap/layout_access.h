@@ -36,6 +36,9 @@ void WriteLayoutOrFail(const std::string& path, const uint8_t* image);
 // newFileMode (the umask's choice by default), one there keeps its own.
 void WriteExportOrFail(const std::string& path, const std::string& text, int newFileMode = kNewFileModeFromUmask);
 
+// The same save, "" when done, else the message WriteExportOrFail ends with.
+std::string WriteExport(const std::string& path, const std::string& text, int newFileMode = kNewFileModeFromUmask);
+
 }  // namespace zuv
 
 #endif

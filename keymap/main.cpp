@@ -4,9 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 
+#include "keymap/characters.h"
 #include "keymap/console_export.h"
 #include "keymap/exit_codes.h"
 #include "keymap/layout_access.h"
@@ -34,12 +36,14 @@ const char kUsage[] =
     "       zuvkeymap uninstall [--system]           that layout taken away again\n"
     "       zuvkeymap --help | --version\n"
     "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
-    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes. An\n"
-    "export goes to standard output, or with -o to the file OUT, which is written\n"
-    "only when it is whole.\n";
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes, or\n"
+    "else to the installed default layout. An export goes to standard output, or\n"
+    "with -o to the file OUT, which is written only when it is whole.\n";
 
-[[noreturn]] void UsageFault()
+// The wrong word named in one line, then the usage.
+[[noreturn]] void UsageFault(const std::string& why)
 {
+    Complain(why);
     fputs(kUsage, stderr);
     exit(kExitUsage);
 }
@@ -68,13 +72,25 @@ std::string ReadTableOrFail(const std::string& path, const std::string& outPath)
 }
 
 // The file name for the outputs' opening comment, where a newline would end
-// the comment and make the rest of the name a line of the output.
+// the comment and make the rest of the name a line of the output, and which
+// import reads back: control characters and bytes that are no UTF-8 as \xNN.
 std::string CommentName(const std::string& path)
 {
-    std::string out = path;
-    for (char& ch : out)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
-    return out;
+    return Printable(path);
+}
+
+// FILE.KBD when none is named: the editor's, or else the installed default
+// layout, as zuvkbd would make the user's own of it, said in one line.
+std::string LayoutOrDefault()
+{
+    std::string path = LayoutWhenNoneNamed();
+    struct stat status;
+    if (path == kLayoutInCurrentFolder || lstat(path.c_str(), &status) == 0 || errno != ENOENT) return path;
+    std::string installed = InstalledLayoutPath();
+    fflush(stdout);
+    fprintf(stderr, "%s: no layout of yours at %s; using the installed default layout %s\n", kProgramName,
+            Printable(path).c_str(), Printable(installed).c_str());
+    return installed;
 }
 
 int Import(const std::string& tablePath, const std::string& outPath)
@@ -100,16 +116,16 @@ int Export(const std::string& command, int count, char** words)
     for (int i = 0; i < count; ++i) {
         std::string word = words[i];
         if (word == "-o") {
-            if (i + 1 == count || !outPath.empty()) UsageFault();
+            if (!outPath.empty()) UsageFault("-o given twice");
+            if (i + 1 == count || words[i + 1][0] == 0) UsageFault("-o needs a file name");
             outPath = words[++i];
-            if (outPath.empty()) UsageFault();
         } else {
-            if (layoutNamed) UsageFault();
+            if (layoutNamed) UsageFault(word + ": one layout file only");
             layoutPath = word;
             layoutNamed = true;
         }
     }
-    if (!layoutNamed) layoutPath = LayoutWhenNoneNamed();
+    if (!layoutNamed) layoutPath = LayoutOrDefault();
     uint8_t image[kLayoutBytes];
     ReadLayoutOrFail(layoutPath, image);
     std::string name = CommentName(layoutPath);
@@ -130,10 +146,12 @@ int Install(bool install, int count, char** words)
         --count;
         ++words;
     }
-    if (count > (install ? 1 : 0)) UsageFault();
+    if (count > (install ? 1 : 0))
+        UsageFault(std::string(words[install ? 1 : 0]) +
+                   (install ? ": one layout file only" : ": uninstall takes no layout file"));
     std::string folder = XkbInstallFolder(everyUser);
     if (!install) return UninstallXkbLayout(folder);
-    std::string path = count == 1 ? words[0] : LayoutWhenNoneNamed();
+    std::string path = count == 1 ? words[0] : LayoutOrDefault();
     uint8_t image[kLayoutBytes];
     ReadLayoutOrFail(path, image);
     return InstallXkbLayout(folder, XkbSymbols(image, CommentName(path)));
@@ -155,5 +173,9 @@ int main(int argc, char** argv)
     if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
     if (command == "install" || command == "uninstall") return Install(command == "install", argc - 2, argv + 2);
     if (command == "xkb" || command == "console" || command == "text") return Export(command, argc - 2, argv + 2);
-    UsageFault();
+    if (argc < 2) UsageFault("no command given");
+    if (command == "import") UsageFault("import needs a table and a layout file, and nothing else");
+    if (command == "--help" || command == "--version")
+        UsageFault(std::string(argv[2]) + ": " + command + " stands alone");
+    UsageFault(command + ": no such command");
 }

@@ -298,6 +298,14 @@ bool LayoutFromText(const std::string& table, uint8_t* image, TableFault* fault)
 {
     Reading reading = {image, 0, {}, 0};
     for (uint8_t i = 0; i < kSignatureBytes; ++i) image[i] = static_cast<uint8_t>(kLayoutSignature[i]);
+    // An editor's mark, not a character of the table: said as such rather
+    // than as a line of neither kind.
+    if (table.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        fault->line = 1;
+        fault->key.clear();
+        fault->reason = "the table begins with a UTF-8 byte-order mark (save it without one)";
+        return false;
+    }
     int line = 0;
     size_t start = 0;
     while (start < table.size()) {

@@ -197,13 +197,35 @@ TEST_F(InstalledPrograms, WithoutTheInstalledLayoutTheEditorSaysWhy)
     EXPECT_EQ(ModeOf(home + "/.config"), 0u);
 }
 
-// zuvkeymap reads the same layout the editor edits, and never makes one.
+// Root without a layout of its own installs the default one for every user.
+TEST_F(InstalledPrograms, ZuvkeymapInstallsTheDefaultLayoutWithoutALayoutOfTheUsers)
+{
+    std::string system = root + "/etc-xkb";
+    setenv("XKB_CONFIG_EXTRA_PATH", system.c_str(), 1);
+    ProgramRun installed = RunWithoutTerminal(prefix + "/bin/zuvkeymap", {"install", "--system"}, work, home);
+    unsetenv("XKB_CONFIG_EXTRA_PATH");
+    EXPECT_EQ(installed.exitCode, 0) << installed.errors;
+    EXPECT_EQ(installed.errors, "zuvkeymap: no layout of yours at " + home +
+                                    "/.config/zuv/ZUV.KBD; using the installed default layout " + prefix +
+                                    "/share/zuv/ZUV.KBD\n");
+    EXPECT_EQ(installed.output, "written: " + system + "/symbols/zuv\nwritten: " + system + "/rules/evdev.xml\n");
+    std::string symbols = ReadFileBytes(system + "/symbols/zuv");
+    EXPECT_EQ(symbols.substr(0, symbols.find('\n') + 1),
+              "// The ZUV keyboard layout " + prefix + "/share/zuv/ZUV.KBD, written by zuvkeymap.\n");
+    EXPECT_EQ(ModeOf(home + "/.config"), 0u);
+}
+
+// zuvkeymap reads the same layout the editor edits, and never makes one:
+// without it, the installed default layout, said in one line.
 TEST_F(InstalledPrograms, ZuvkeymapReadsTheUsersLayoutWhenNoneIsHere)
 {
     std::string layout = home + "/.config/zuv/ZUV.KBD";
     ProgramRun missing = RunWithoutTerminal(prefix + "/bin/zuvkeymap", {"text"}, work, home);
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.errors, "zuvkeymap: " + layout + ": cannot open: No such file or directory\n");
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(missing.errors, "zuvkeymap: no layout of yours at " + layout + "; using the installed default layout " +
+                                  prefix + "/share/zuv/ZUV.KBD\n");
+    EXPECT_EQ(missing.output.substr(0, missing.output.find('\n') + 1),
+              "# The ZUV keyboard layout " + prefix + "/share/zuv/ZUV.KBD, written by zuvkeymap text;\n");
     EXPECT_EQ(ModeOf(home + "/.config"), 0u);
 
     ASSERT_EQ(mkdir((home + "/.config").c_str(), 0755), 0);

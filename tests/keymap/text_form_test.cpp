@@ -336,7 +336,7 @@ TEST_F(KeymapText, ImportThatCannotWriteLeavesNothing)
     CommandResult result = RunKeymap(folder, {"import", "t.txt", "no-such-folder/out.kbd"});
     EXPECT_EQ(result.exitCode, 6);
     EXPECT_EQ(result.errors,
-              "zuvkeymap: no-such-folder/out.kbd: cannot write: No such file or directory; the file is unchanged\n");
+              "zuvkeymap: no-such-folder/out.kbd: cannot write: No such file or directory; no file was made\n");
     CommandResult missing = RunKeymap(folder, {"import", "none.txt", "out.kbd"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.errors, "zuvkeymap: none.txt: cannot open: No such file or directory\n");
@@ -349,8 +349,11 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
     lowerSignature.replace(0, 6, "zuvkbd");
     mkdir(Path("folder.kbd").c_str(), 0755);
     mkfifo(Path("fifo.kbd").c_str(), 0644);
-    // Without ZUV.KBD here the default is the user's own layout.
+    // Without ZUV.KBD here the default is the user's own layout, and without
+    // that the installed one, of which the build folder has none.
     setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    std::string build = ZUV_BUILD_DIR;
+    std::string installed = build.substr(0, build.rfind('/')) + "/share/zuv/ZUV.KBD";
     struct Case {
         const char* name;
         const char* file;  // nullptr: the default name
@@ -360,7 +363,8 @@ TEST_F(KeymapText, LayoutFilesTheEditorRefusesAreRefused)
         std::string message;
     } cases[] = {
         {"no file, default name", nullptr, "", false, 1,
-         "zuvkeymap: " + Path("config") + "/zuv/ZUV.KBD: cannot open: No such file or directory\n"},
+         "zuvkeymap: no layout of yours at " + Path("config") + "/zuv/ZUV.KBD; using the installed default layout " +
+             installed + "\nzuvkeymap: " + installed + ": cannot open: No such file or directory\n"},
         {"no file", "none.kbd", "", false, 1, "zuvkeymap: none.kbd: cannot open: No such file or directory\n"},
         {"a folder", "folder.kbd", "", false, 1, "zuvkeymap: folder.kbd: cannot open: Is a directory\n"},
         {"a FIFO", "fifo.kbd", "", false, 1,
@@ -417,10 +421,10 @@ TEST_F(KeymapText, FileNameWithANewlineStaysInTheComment)
         const char* command;
         std::string firstLine;
     } cases[] = {
-        {"text", "# The ZUV keyboard layout x?keycode 28 = U+0041.kbd, written by zuvkeymap text;\n"},
-        {"xkb", "// The ZUV keyboard layout x?keycode 28 = U+0041.kbd, written by zuvkeymap.\n"},
+        {"text", "# The ZUV keyboard layout x\\x0Akeycode 28 = U+0041.kbd, written by zuvkeymap text;\n"},
+        {"xkb", "// The ZUV keyboard layout x\\x0Akeycode 28 = U+0041.kbd, written by zuvkeymap.\n"},
         {"console",
-         "# The ZUV keyboard layout x?keycode 28 = U+0041.kbd for the Linux console, written by zuvkeymap.\n"},
+         "# The ZUV keyboard layout x\\x0Akeycode 28 = U+0041.kbd for the Linux console, written by zuvkeymap.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -495,7 +499,7 @@ TEST_F(KeymapText, ExportIntoAFile)
     CommandResult noFolder = RunKeymap(folder, {"xkb", "-o", "no-such-folder/zuv"});
     EXPECT_EQ(noFolder.exitCode, 6);
     EXPECT_EQ(noFolder.errors,
-              "zuvkeymap: no-such-folder/zuv: cannot write: No such file or directory; the file is unchanged\n");
+              "zuvkeymap: no-such-folder/zuv: cannot write: No such file or directory; no file was made\n");
     mkfifo(Path("fifo").c_str(), 0644);
     CommandResult fifo = RunKeymap(folder, {"text", "-o", "fifo"});
     EXPECT_EQ(fifo.exitCode, 6);
@@ -521,16 +525,65 @@ TEST_F(KeymapText, HelpAndVersionOnStandardOutput)
 TEST_F(KeymapText, CommandLineAndOutputFaults)
 {
     WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {}, {"svg"}, {"xkb", "a.kbd", "b.kbd"}, {"import", "t.txt"}, {"text", "-o"}, {"text", "-o", ""},
-             {"xkb", "-o", "a", "-o", "b"}, {"--version", "x"}, {"--help", "x"}}) {
-        CommandResult result = RunKeymap(folder, words);
+    // The fault named in one line, then the usage.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command given"},
+        {{"frob"}, "frob: no such command"},
+        {{"xkb", "a.kbd", "b.kbd"}, "b.kbd: one layout file only"},
+        {{"import", "t.txt"}, "import needs a table and a layout file, and nothing else"},
+        {{"text", "-o"}, "-o needs a file name"},
+        {{"text", "-o", ""}, "-o needs a file name"},
+        {{"xkb", "-o", "a", "-o", "b"}, "-o given twice"},
+        {{"--version", "x"}, "x: --version stands alone"},
+        {{"--help", "x"}, "x: --help stands alone"},
+    };
+    for (const auto& c : cases) {
+        CommandResult result = RunKeymap(folder, c.first);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.errors.substr(0, 22), "usage: zuvkeymap xkb [");
+        EXPECT_EQ(result.output, "");
+        std::string first = "zuvkeymap: " + c.second + "\n";
+        EXPECT_EQ(result.errors.substr(0, first.size()), first);
+        EXPECT_EQ(result.errors.substr(first.size(), 22), "usage: zuvkeymap xkb [");
     }
     CommandResult full = RunCommand(folder, {"sh", "-c", std::string(ZUV_BUILD_DIR) + "/zuvkeymap text > /dev/full"});
     EXPECT_EQ(full.exitCode, 6);
     EXPECT_EQ(full.errors, "zuvkeymap: standard output: No space left on device\n");
+}
+
+// A table of a layout whose file name is no UTF-8, or holds a C1 control,
+// is one import takes back: the name in its comment is escaped.
+TEST_F(KeymapText, NamesThatAreNoTextStillGiveATableImportTakes)
+{
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"bad\xFF.KBD", "bad\\xFF.KBD"},
+        {"csi\xC2\x9B" "31m.KBD", "csi\\xC2\\x9B31m.KBD"},
+        {"tab\tand\x7F.KBD", "tab\\x09and\\x7F.KBD"},
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.second);
+        WriteFileBytes(Path(name.first), ShippedLayout());
+        CommandResult table = RunKeymap(folder, {"text", name.first});
+        EXPECT_EQ(table.exitCode, 0) << table.errors;
+        EXPECT_EQ(table.output.substr(0, table.output.find('\n') + 1),
+                  "# The ZUV keyboard layout " + name.second + ", written by zuvkeymap text;\n");
+        WriteFileBytes(Path("t.txt"), table.output);
+        CommandResult back = RunKeymap(folder, {"import", "t.txt", "back.kbd"});
+        EXPECT_EQ(back.exitCode, 0) << back.errors;
+        EXPECT_EQ(ReadFileBytes(Path("back.kbd")), ShippedLayout());
+    }
+}
+
+TEST_F(KeymapText, ATableWithAByteOrderMarkIsRefusedSayingSo)
+{
+    WriteFileBytes(Path("ZUV.KBD"), ShippedLayout());
+    WriteFileBytes(Path("t.txt"), "\xEF\xBB\xBF" + RunKeymap(folder, {"text"}).output);
+    CommandResult refused = RunKeymap(folder, {"import", "t.txt", "out.kbd"});
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_EQ(refused.errors,
+              "zuvkeymap: t.txt:1: the table begins with a UTF-8 byte-order mark (save it without one); "
+              "out.kbd not written\n");
+    struct stat status;
+    EXPECT_NE(stat(Path("out.kbd").c_str(), &status), 0);
 }
 
 }  // namespace
