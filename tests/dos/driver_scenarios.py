@@ -874,13 +874,17 @@ def taken_from(vector09, vector15):
     return FROM_BIOS if vector15[:4] == vector09[:4] else FROM_PORT
 
 
+def vectors(when):
+    """Batch lines that write INT 09h's and INT 15h's vectors into E:\\WHEN09.TXT and WHEN15.TXT."""
+    return [f"D:\\VECTOR.COM {n} > E:\\{when}{n}.TXT" for n in ("09", "15")]
+
+
 def scan_codes(hidden_table):
     def check(builds, keep):
         first = ["D:\\HOOK15.COM /X > NUL"] if hidden_table else []
-        batch = [*first, "D:\\ZUV.COM > E:\\DRIVER.TXT", "D:\\VECTOR.COM 09 > E:\\V09.TXT",
-                 "D:\\VECTOR.COM 15 > E:\\V15.TXT", ready_line(1),
-                 f"D:\\READKEYS.COM 1610 {len(SCAN_CODE_WORDS)} E:\\KEYS.TXT",
-                 "D:\\HOOK15.COM > NUL", *output_line("D:\\ZUV.COM /U", 1)]
+        batch = [*first, *vectors("B"), "D:\\ZUV.COM > E:\\DRIVER.TXT", *vectors("V"), ready_line(1),
+                 f"D:\\READKEYS.COM 1610 {len(SCAN_CODE_WORDS)} E:\\KEYS.TXT", *output_line("D:\\ZUV.COM /U", 1),
+                 *vectors("A"), "D:\\ZUV.COM > NUL", "D:\\HOOK15.COM > NUL", *output_line("D:\\ZUV.COM /U", 2)]
         run = run_dos("scan-codes-" + ("port" if hidden_table else "bios"), builds, batch, [SCAN_CODE_KEYS],
                       keep=keep)
         problems = [run.problem] if run.problem else []
@@ -892,10 +896,35 @@ def scan_codes(hidden_table):
         keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
         if keys != reader_lines("1610", SCAN_CODE_WORDS):
             problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', SCAN_CODE_WORDS))}")
-        problems += expect_results(run, [("ZUV /U after HOOK15", 0, b"ZUV: unloaded\r\n") if hidden_table
+        for number in ("09", "15"):
+            before, after = run.io.get(f"B{number}.TXT"), run.io.get(f"A{number}.TXT")
+            if before is None or after != before:
+                problems.append(f"INT {number}h after ZUV /U: {after!r}, before ZUV {before!r}")
+        unloaded = ("ZUV /U", 0, b"ZUV: unloaded\r\n")
+        problems += expect_results(run, [unloaded, ("ZUV /U after HOOK15", 0, b"ZUV: unloaded\r\n") if hidden_table
                                          else ("ZUV /U after HOOK15", 1, UNLOAD_REFUSED)])
         return problems, [f"DOSBox{' under HOOK15 /X' if hidden_table else ''}: the codes from {got}"]
     return check
+
+
+# A KEYB that handles a key in the BIOS's INT 15h AH=4Fh call (HOOK15 /K:
+# Z as Y, its own word put into the buffer, the code dropped), loaded before
+# ZUV: its character stays in the normal mode, and the Russian mode gives
+# the layout's letter of the key pressed.
+KEYB_CALLOUT_KEYS = ("z", RCTRL, "z", RCTRL, "z")
+KEYB_CALLOUT_WORDS = [0x1579, 0x2CEF, 0x1579]
+
+
+def keyb_in_callout(builds, keep):
+    batch = ["D:\\HOOK15.COM /K > NUL", "D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1),
+             f"D:\\READKEYS.COM 1610 {len(KEYB_CALLOUT_WORDS)} E:\\KEYS.TXT"]
+    run = run_dos("keyb-callout", builds, batch, [KEYB_CALLOUT_KEYS], keep=keep)
+    problems = [run.problem] if run.problem else []
+    problems += loaded_problems(run)
+    keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
+    if keys != reader_lines("1610", KEYB_CALLOUT_WORDS):
+        problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', KEYB_CALLOUT_WORDS))}")
+    return problems, []
 
 
 # ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
@@ -1014,7 +1043,8 @@ def dist(builds, keep):
 
 
 CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan-codes-bios": scan_codes(False),
-          "zuv-scan-codes-port": scan_codes(True), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
+          "zuv-scan-codes-port": scan_codes(True), "zuv-keyb-callout": keyb_in_callout,
+          "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
