@@ -1006,6 +1006,37 @@ def processor_check(cputype, machine, xt_bios, builds, keep=False):
         [f"DOSBox-X {cputype}{' under HOOK15 /X' if xt_bios else ''}: the codes from {taken}"]
 
 
+def readers_on_dosbox_x(builds, keep=False):
+    """р and Ё with Shift and Caps Lock through each reader on DOSBox-X, a
+    386 with a VGA: its BIOS and its DOS read them as themselves too."""
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT,
+             "READKEYS.COM": (builds.tools / "READKEYS.COM").read_bytes()}
+    batch = ["ZUV > DRIVER.TXT"]
+    for number, reader in enumerate(READERS, 1):
+        count = len(RU_WORDS) + (reader == LINE_READER)
+        batch += [f"ECHO r> READY{number}.TXT", f"READKEYS {reader} {count} RU{number}.TXT"]
+
+    def run():
+        problems = []
+        with dosbox_x.DosboxX(batch, files, cputype="386", machine="svga_s3") as dos:
+            for number, reader in enumerate(READERS, 1):
+                if not dos.wait_for(f"READY{number}.TXT"):
+                    problems.append(f"{reader}: the batch never got there")
+                    break
+                dos.type_keys(PROCESSOR_RU_KEYS + (("enter",) if reader == LINE_READER else ()))
+            if not dos.finish():
+                problems.append("the batch did not end")
+            return problems, dos.files()
+    problems, got = dosbox_x.again_after_crash(run)
+    if got.get("DRIVER.TXT") != b"ZUV: loaded with the layout ZUV.KBD\r\n":
+        problems.append(f"ZUV did not load: {got.get('DRIVER.TXT')!r}")
+    for number, reader in enumerate(READERS, 1):
+        lines = got.get(f"RU{number}.TXT", b"").decode("ascii", errors="replace").split("\r\n")[:-1]
+        if lines != reader_lines(reader, RU_WORDS):
+            problems.append(f"{reader}: {' / '.join(lines)}, expected {' / '.join(reader_lines(reader, RU_WORDS))}")
+    return [f"DOSBox-X: {problem}" for problem in problems], []
+
+
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
               "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
 README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
@@ -1049,7 +1080,8 @@ CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
-          "zuv-386": functools.partial(processor_check, "386", "svga_s3", False)}
+          "zuv-386": functools.partial(processor_check, "386", "svga_s3", False),
+          "zuv-readers-dosbox-x": readers_on_dosbox_x}
 
 
 def run_check(name, builds, keep=False):
