@@ -741,6 +741,75 @@ def processor_check(cputype, machine, builds, keep=False):
     return [f"{cputype} ({machine}): {problem}" for problem in problems], []
 
 
+# /A: on a pinned clock (TICKS sets the BIOS tick count just before ZUV):
+# (what the case is, the count set, the age, the start ticks the block must
+# then hold). A day has 1800B0h ticks.
+AGE_CASES = [
+    ("the same day, no borrow", 0x0A9000, 10920, 0x0A6558),
+    ("the same day, a borrow from the high word", 0x0A0100, 10920, 0x09D658),
+    ("begun before midnight, the low word carrying into the high", 0x000040, 240, 0x180000),
+    ("begun before midnight, no carry", 0x001000, 8192, 0x17F0B0),
+    ("an age above 65535", 0x050000, 100000, 0x037960),
+    ("an age whose last digit carries into the high word", 0x0C0000, 196608, 0x090000),
+]
+# The ticks the clock may run on from TICKS to the read-back after ZUV: every
+# case above holds what it tests for that long.
+AGE_DRIFT = 0x40
+TICKS_PER_DAY = 0x1800B0
+
+
+def ages_batch(tools, results):
+    """Per case: the clock set, ZUV /A:, its block and the clock read back, ZUV /U."""
+    batch = []
+    for number, (_, now, age, _) in enumerate(AGE_CASES, 1):
+        batch += [f"{tools}TICKS.COM {now:06X}", f"{tools}ZUV.COM /A:{age} > {results}LOAD{number}.TXT",
+                  f"{tools}BLKDUMP.COM {results}AGE{number}.BIN", f"{tools}TICKS.COM > {results}NOW{number}.TXT",
+                  f"{tools}ZUV.COM /U > NUL"]
+    return batch
+
+
+def ages_problems(got, loaded):
+    """The start ticks of each case's block against the ones written out
+    (later by no more than the clock ran on); got: the files by name."""
+    problems = []
+    for number, (name, now, age, start) in enumerate(AGE_CASES, 1):
+        said, block, after = (got.get(f"{kind}{number}.{ext}") for kind, ext in
+                              (("LOAD", "TXT"), ("AGE", "BIN"), ("NOW", "TXT")))
+        if said != loaded:
+            problems.append(f"{name}: ZUV /A:{age} said {said!r}")
+            continue
+        try:
+            drift = int(after.strip(), 16) - now
+        except (AttributeError, ValueError):
+            problems.append(f"{name}: TICKS read back {after!r}")
+            continue
+        if not 0 <= drift <= AGE_DRIFT:
+            problems.append(f"{name}: the clock ran from {now:06X}h to {after.strip().decode()}h: "
+                            f"the case tests nothing")
+            continue
+        got_start = block[0] | block[1] << 8 | block[2] << 16 if block and len(block) >= 3 else None
+        if got_start is None or (got_start - start) % TICKS_PER_DAY > drift:
+            shown = "no block" if got_start is None else f"{got_start:06X}h"
+            problems.append(f"{name}: ZUV /A:{age} at {now:06X}h began at {shown}, expected {start:06X}h"
+                            + (f" (up to {drift} ticks later)" if drift else ""))
+    return problems
+
+
+def ages(builds, keep):
+    run = run_dos("ages", builds, ages_batch("D:\\", "E:\\"), keep=keep)
+    problems = [run.problem] if run.problem else []
+    return problems + ages_problems(run.io, LOADED), []
+
+
+def ages_8086(builds, keep=False):
+    """The same on DOSBox-X's 8086."""
+    files = {name: (builds.tools / name).read_bytes() for name in ("TICKS.COM", "BLKDUMP.COM")}
+    files.update({"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT})
+    ended, got = dosbox_x.run_batch(["@ECHO OFF", *ages_batch("", "")], files, "8086", "ega")
+    problems = [] if ended else ["the batch did not end"]
+    return problems + ages_problems(got, b"ZUV: loaded with the layout ZUV.KBD\r\n"), []
+
+
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
               "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
 README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
@@ -781,7 +850,8 @@ CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whol
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
           "zuv-8086": functools.partial(processor_check, "8086", "ega"),
-          "zuv-286": functools.partial(processor_check, "286", "svga_s3")}
+          "zuv-286": functools.partial(processor_check, "286", "svga_s3"),
+          "zuv-ages": ages, "zuv-ages-8086": ages_8086}
 
 
 def run_check(name, builds, keep=False):

@@ -606,6 +606,10 @@ TOOL_CHECKS = [
     ("KEYFEED.COM E:\\ENDS\\END.KEY", 0, b"script loaded"),
     ("ENDINT20.COM", 0, b""),
     ("END2100.COM", 0, b""),
+    # The clock tool refuses a count of a day or more and a word that is no number.
+    ("TICKS.COM 1800B0", 1, b"Usage: TICKS"),
+    ("TICKS.COM 12G4", 1, b"Usage: TICKS"),
+    ("TICKS.COM 123456789", 1, b"Usage: TICKS"),
 ]
 PROBE_KEYS = "keyfeed-probe.keys"
 # The top row at each dump: taken when the dump mark was met, inside DOS.
