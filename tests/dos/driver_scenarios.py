@@ -205,12 +205,18 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             for number, keys in enumerate(phases, 1):
-                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox)
+                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox,
+                                             folders.window_class())
                 if problem:
                     problem = f"keys of phase {number}: {problem}"
+                    dosbox.terminate()
                     break
             dosbox.wait()
-        return Run(machines.files_in(folders.io), machines.files_in(folders.work), problem)
+        problem = problem or machines.ended_problem(dosbox.returncode, folders)
+        io = folders.results()
+        if not problem and not io:
+            problem = "DOSBox left no result file (timed out or the batch failed)"
+        return Run(io, machines.files_in(folders.work), problem)
     finally:
         if server is not None:
             server.terminate()
