@@ -393,6 +393,12 @@ RENAME_FAILS = "R"
 ACCESS_DENIED = 5
 # The first scratch name is denied, as DOS denies a name a folder has.
 FIRST_SCRATCH_DENIED = "C"
+# The layout's erase refused, as DOS refuses a read-only file's and one that
+# another program holds open under SHARE. (DOSBox itself erases read-only
+# files, and says "not found" for an immutable one.)
+SHARING_VIOLATION = 32
+ERASE_DENIED = f"E{ACCESS_DENIED}"
+ERASE_SHARED = f"E{SHARING_VIOLATION}"
 
 
 def message_box(text, files):
@@ -562,6 +568,12 @@ SCENARIOS = [
            dos_fault=FIRST_SCRATCH_DENIED),
     editor("zuvkbd-rename-fails", "zuvkbd-caps-switches.keys",
            runtime_error(ACCESS_DENIED, {"ZUV00000.$$$": BOTH_CAPS_FLIPPED}), dos_fault=RENAME_FAILS),
+    # The save stops there with DOS's reason: the layout as it was, the
+    # scratch file gone.
+    editor("zuvkbd-erase-denied", "zuvkbd-caps-switches.keys",
+           runtime_error(ACCESS_DENIED, {"ZUV.KBD": DEFAULT_LAYOUT}), dos_fault=ERASE_DENIED),
+    editor("zuvkbd-erase-shared", "zuvkbd-caps-switches.keys",
+           runtime_error(SHARING_VIOLATION, {"ZUV.KBD": DEFAULT_LAYOUT}), dos_fault=ERASE_SHARED),
     editor("zuvkbd-usage", "zuvkbd-message-box.keys",
            message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
            words=("ZUV.KBD", "OTHER.KBD")),

@@ -7,6 +7,9 @@
 ;   DOSFAULT R      every rename (AH=56h) fails with access denied (5)
 ;   DOSFAULT C      the first create of a new file (AH=5Bh) fails with access
 ;                   denied, as where a folder has the name
+;   DOSFAULT E5     the first erase (AH=41h) fails with the error given: 5
+;                   (access denied) as for a read-only file, 32 (sharing
+;                   violation) as for a file another program holds open
 ;
 ; Every other call goes on to DOS. Prints "DOSFAULT: loaded" once resident;
 ; exit code 1 and a usage line for anything else.
@@ -20,8 +23,9 @@ ACCESS_DENIED   equ     5
         jmp     install
 
 old21           dd 0
-fault           db 0               ; 'W', 'R', 'C', or 0 once a one-time fault was made
+fault           db 0               ; 'W', 'R', 'C', 'E', or 0 once a one-time fault was made
 shortenSize     dw 0
+eraseError      dw 0
 
 int21_hook:
         cmp     ah, 40h
@@ -30,8 +34,16 @@ int21_hook:
         je      .rename
         cmp     ah, 5Bh
         je      .create
+        cmp     ah, 41h
+        je      .erase
 .pass:
         jmp     far [cs:old21]
+.erase:
+        cmp     byte [cs:fault], 'E'
+        jne     .pass
+        mov     byte [cs:fault], 0
+        mov     ax, [cs:eraseError]
+        jmp     .failed
 .create:
         cmp     byte [cs:fault], 'C'
         jne     .pass
@@ -42,6 +54,7 @@ int21_hook:
         jne     .pass
 .denied:
         mov     ax, ACCESS_DENIED
+.failed:
         stc
         sti
         retf    2                  ; the flags as set here: carry for the error
@@ -75,9 +88,12 @@ install:
         je      .chosen
         cmp     al, 'C'
         je      .chosen
+        cmp     al, 'E'
+        je      .number
         cmp     al, 'W'
         jne     usage
-        xor     bx, bx             ; the size, in decimal
+.number:
+        xor     bx, bx             ; the size or the error, in decimal
 .digit:
         mov     cl, [si]
         sub     cl, '0'
@@ -94,6 +110,7 @@ install:
         test    bx, bx
         jz      usage
         mov     [shortenSize], bx
+        mov     [eraseError], bx
 .chosen:
         mov     ax, 3521h
         int     21h
@@ -112,4 +129,4 @@ install:
         USAGE_AND_FAIL
 
 loadedText      db 'DOSFAULT: loaded', 13, 10, '$'
-usageText       db 'Usage: DOSFAULT W<bytes> | R | C', 13, 10, '$'
+usageText       db 'Usage: DOSFAULT W<bytes> | R | C | E<error>', 13, 10, '$'
