@@ -816,6 +816,39 @@ def ages_8086(builds, keep=False):
     return problems + ages_problems(got, b"ZUV: loaded with the layout ZUV.KBD\r\n"), []
 
 
+def stuff_keys(*words):
+    """A program that puts the key words into the BIOS keyboard buffer (INT 16h AH=05h)."""
+    return b"".join(bytes([0xB4, 0x05, 0xB9, word & 0xFF, word >> 8, 0xCD, 0x16]) for word in words) + RETURN
+
+
+# Whether a key waits: Y or N on standard output (INT 16h AH=01h).
+KEY_WAITING = bytes([0xB4, 0x01, 0xCD, 0x16, 0xB2, ord("N"), 0x74, 0x02, 0xB2, ord("Y"),
+                     0xB4, 0x02, 0xCD, 0x21]) + RETURN
+CTRL_C, CTRL_BREAK = 0x2E03, 0x0000
+
+
+def breaks_while_installing(builds, keep):
+    """Ctrl+C and Ctrl+Break wait in the keyboard buffer as ZUV starts, and
+    DOS's break check (DOSFAULT B) finds them at ZUV's lines on the screen:
+    ZUV ignores them, goes resident with INT 09h and INT 10h its own (ZUV /U
+    takes them back) and gives back all its memory."""
+    # RC set first: each program gets a copy of the environment, and MEMFREE's must not grow.
+    batch = ["SET RC=0", "D:\\DOSFAULT.COM B > NUL", *output_line(MEMFREE, 1), "D:\\BREAKS.COM", "D:\\ZUV.COM",
+             *machines.errorlevel_ladder("E:\\RC2.TXT"), *output_line("D:\\WAITING.COM", 3),
+             *output_line("D:\\ZUV.COM /U", 4), *output_line(MEMFREE, 5)]
+    run = run_dos("breaks", builds, batch, extra={"BREAKS.COM": stuff_keys(CTRL_C, CTRL_BREAK),
+                                                  "WAITING.COM": KEY_WAITING}, keep=keep)
+    problems = [run.problem] if run.problem else []
+    if run.result(2)[0] != 0:
+        return problems + [f"ZUV with Ctrl+C and Ctrl+Break waiting: exit code {run.result(2)[0]}, "
+                           f"and the batch {'went on' if run.result(3)[0] is not None else 'ended there'}"], []
+    problems += expect_results(run, [(MEMFREE, 0, run.result(1)[1]), ("ZUV", 0, b""),
+                                     ("a key waiting after ZUV", 0, b"N"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n"),
+                                     ("MEMFREE after ZUV /U", 0, run.result(1)[1])])
+    return problems, []
+
+
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
               "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
 README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
@@ -857,7 +890,7 @@ CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whol
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
           "zuv-8086": functools.partial(processor_check, "8086", "ega"),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3"),
-          "zuv-ages": ages, "zuv-ages-8086": ages_8086}
+          "zuv-ages": ages, "zuv-ages-8086": ages_8086, "zuv-breaks": breaks_while_installing}
 
 
 def run_check(name, builds, keep=False):
