@@ -764,24 +764,27 @@ AGE_DRIFT = 0x40
 TICKS_PER_DAY = 0x1800B0
 
 
-def ages_batch(tools, results):
-    """Per case: the clock set, ZUV /A:, its block and the clock read back, ZUV /U."""
+def ages_batch(tools, results, said=True):
+    """Per case: the clock set, ZUV /A: (what it said kept when said), its
+    block and the clock read back, ZUV /U."""
     batch = []
     for number, (_, now, age, _) in enumerate(AGE_CASES, 1):
-        batch += [f"{tools}TICKS.COM {now:06X}", f"{tools}ZUV.COM /A:{age} > {results}LOAD{number}.TXT",
+        said_to = f"{results}LOAD{number}.TXT" if said else "NUL"
+        batch += [f"{tools}TICKS.COM {now:06X}", f"{tools}ZUV.COM /A:{age} > {said_to}",
                   f"{tools}BLKDUMP.COM {results}AGE{number}.BIN", f"{tools}TICKS.COM > {results}NOW{number}.TXT",
                   f"{tools}ZUV.COM /U > NUL"]
     return batch
 
 
-def ages_problems(got, loaded):
+def ages_problems(got, loaded=None):
     """The start ticks of each case's block against the ones written out
-    (later by no more than the clock ran on); got: the files by name."""
+    (later by no more than the clock ran on); got: the files by name;
+    loaded: what ZUV must have said, None when it was not kept."""
     problems = []
     for number, (name, now, age, start) in enumerate(AGE_CASES, 1):
         said, block, after = (got.get(f"{kind}{number}.{ext}") for kind, ext in
                               (("LOAD", "TXT"), ("AGE", "BIN"), ("NOW", "TXT")))
-        if said != loaded:
+        if loaded is not None and said != loaded:
             problems.append(f"{name}: ZUV /A:{age} said {said!r}")
             continue
         try:
@@ -811,9 +814,14 @@ def ages_8086(builds, keep=False):
     """The same on DOSBox-X's 8086."""
     files = {name: (builds.tools / name).read_bytes() for name in ("TICKS.COM", "BLKDUMP.COM")}
     files.update({"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT})
-    ended, got = dosbox_x.run_batch(["@ECHO OFF", *ages_batch("", "")], files, "8086", "ega")
+    # As few redirected writes as can be: the emulator's console device now
+    # and then crashes in one, and a crash is tried again.
+    def run():
+        with dosbox_x.DosboxX(["@ECHO OFF", *ages_batch("", "", said=False)], files, "8086", "ega") as dos:
+            return dos.finish(), dos.files()
+    ended, got = dosbox_x.again_after_crash(run, attempts=3)
     problems = [] if ended else ["the batch did not end"]
-    return problems + ages_problems(got, b"ZUV: loaded with the layout ZUV.KBD\r\n"), []
+    return problems + ages_problems(got), []
 
 
 def stuff_keys(*words):
