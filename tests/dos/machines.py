@@ -455,9 +455,9 @@ def finish(root, work, scenario, keep):
     shutil.rmtree(root, ignore_errors=True)
 
 
-# How long xdotool may wait for the window and for its focus; the typing
-# itself may take the whole run's time.
-WINDOW_SECONDS = RUN_SECONDS / 2
+# How long xdotool may wait for the window, for its focus and for the typing:
+# as long as DOSBox may run (less for a window made never to appear).
+WINDOW_SECONDS = RUN_SECONDS
 FAULTY_WINDOW_SECONDS = 2
 
 
