@@ -603,12 +603,13 @@ def run_headless(scenario, builds, keep=False):
 
 def timed_check(check, builds, keep):
     """(problems, notes, seconds) of check(builds, keep), which gives
-    (problems, notes); a run that could not be made is a problem."""
+    (problems, notes); a run that could not be made, whatever stopped it, is
+    a problem."""
     started = time.monotonic()
     try:
         problems, notes = check(builds, keep)
-    except (OSError, subprocess.SubprocessError, RuntimeError) as error:
-        problems, notes = [f"the run could not be made: {error}"], []
+    except Exception as error:  # noqa: BLE001
+        problems, notes = [f"the run could not be made: {type(error).__name__}: {error}"], []
     return problems, notes, time.monotonic() - started
 
 

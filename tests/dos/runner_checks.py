@@ -17,8 +17,12 @@ RUN_ALL = pathlib.Path(__file__).resolve().parent / "run-all"
 # ZUVSTAT with typed keys for the window, headless ones for the others.
 WINDOW_PAIR = ("zuvstat-typed-keys", "zuvstat-no-driver")
 PAIR = ("zuvstat-no-driver", "zuvkbd-read-only")
-# (fault, the scenarios, the reason its FAIL line must give)
+# A check of the driver's, whose machine is named "counting", beside another.
+CHECK_PAIR = ("zuv-counting", "zuv-breaks")
+# (fault, the scenarios, the reason its FAIL line must give[, the machine's
+# name when it is not the first scenario's])
 FAULT_CASES = [
+    ("window", CHECK_PAIR, "keys of phase 1: xdotool gave up finding the DOSBox window after 2 s", "counting"),
     ("start", PAIR, "DOS: DOSBox could not be started (exit code 127"),
     ("window", WINDOW_PAIR, "DOS: xdotool gave up finding the DOSBox window after 2 s"),
     ("timeout", PAIR, "DOS: DOSBox did not end within 1 s"),
@@ -28,9 +32,9 @@ FAULT_CASES = [
 RUN_SECONDS = 120
 
 
-def fault_problems(build, fault, names, reason):
+def fault_problems(build, fault, names, reason, machine=None):
     failing, passing = names
-    env = dict(os.environ, **{machines.FAULT_VARIABLE: f"{fault}:{failing}"})
+    env = dict(os.environ, **{machines.FAULT_VARIABLE: f"{fault}:{machine or failing}"})
     try:
         done = subprocess.run([sys.executable, str(RUN_ALL), str(build), "--jobs", "4", *names], env=env,
                               capture_output=True, text=True, timeout=RUN_SECONDS, stdin=subprocess.DEVNULL)
