@@ -622,6 +622,8 @@ TOOL_CHECKS = [
     ("TICKS.COM 1800B0", 1, b"Usage: TICKS"),
     ("TICKS.COM 12G4", 1, b"Usage: TICKS"),
     ("TICKS.COM 123456789", 1, b"Usage: TICKS"),
+    # An erase fault needs its error.
+    ("DOSFAULT.COM E", 1, b"Usage: DOSFAULT"),
 ]
 PROBE_KEYS = "keyfeed-probe.keys"
 # The top row at each dump: taken when the dump mark was met, inside DOS.
