@@ -206,12 +206,18 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             for number, keys in enumerate(phases, 1):
-                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox)
+                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox,
+                                             folders.window_class())
                 if problem:
                     problem = f"keys of phase {number}: {problem}"
+                    dosbox.terminate()
                     break
             dosbox.wait()
-        return Run(machines.files_in(folders.io), machines.files_in(folders.work), problem)
+        problem = problem or machines.ended_problem(dosbox.returncode, folders)
+        io = folders.results()
+        if not problem and not io:
+            problem = "DOSBox left no result file (timed out or the batch failed)"
+        return Run(io, machines.files_in(folders.work), problem)
     finally:
         if server is not None:
             server.terminate()
@@ -1020,6 +1026,116 @@ def readers_on_dosbox_x(builds, keep=False):
     return [f"DOSBox-X: {problem}" for problem in problems], []
 
 
+# /A: on a pinned clock (TICKS sets the BIOS tick count just before ZUV):
+# (what the case is, the count set, the age, the start ticks the block must
+# then hold). A day has 1800B0h ticks.
+AGE_CASES = [
+    ("the same day, no borrow", 0x0A9000, 10920, 0x0A6558),
+    ("the same day, a borrow from the high word", 0x0A0100, 10920, 0x09D658),
+    ("begun before midnight, the low word carrying into the high", 0x000040, 240, 0x180000),
+    ("begun before midnight, no carry", 0x001000, 8192, 0x17F0B0),
+    ("an age above 65535", 0x050000, 100000, 0x037960),
+    ("an age whose last digit carries into the high word", 0x0C0000, 196608, 0x090000),
+]
+# The ticks the clock may run on from TICKS to the read-back after ZUV: every
+# case above holds what it tests for that long.
+AGE_DRIFT = 0x40
+TICKS_PER_DAY = 0x1800B0
+
+
+def ages_batch(tools, results, said=True):
+    """Per case: the clock set, ZUV /A: (what it said kept when said), its
+    block and the clock read back, ZUV /U."""
+    batch = []
+    for number, (_, now, age, _) in enumerate(AGE_CASES, 1):
+        said_to = f"{results}LOAD{number}.TXT" if said else "NUL"
+        batch += [f"{tools}TICKS.COM {now:06X}", f"{tools}ZUV.COM /A:{age} > {said_to}",
+                  f"{tools}BLKDUMP.COM {results}AGE{number}.BIN", f"{tools}TICKS.COM > {results}NOW{number}.TXT",
+                  f"{tools}ZUV.COM /U > NUL"]
+    return batch
+
+
+def ages_problems(got, loaded=None):
+    """The start ticks of each case's block against the ones written out
+    (later by no more than the clock ran on); got: the files by name;
+    loaded: what ZUV must have said, None when it was not kept."""
+    problems = []
+    for number, (name, now, age, start) in enumerate(AGE_CASES, 1):
+        said, block, after = (got.get(f"{kind}{number}.{ext}") for kind, ext in
+                              (("LOAD", "TXT"), ("AGE", "BIN"), ("NOW", "TXT")))
+        if loaded is not None and said != loaded:
+            problems.append(f"{name}: ZUV /A:{age} said {said!r}")
+            continue
+        try:
+            drift = int(after.strip(), 16) - now
+        except (AttributeError, ValueError):
+            problems.append(f"{name}: TICKS read back {after!r}")
+            continue
+        if not 0 <= drift <= AGE_DRIFT:
+            problems.append(f"{name}: the clock ran from {now:06X}h to {after.strip().decode()}h: "
+                            f"the case tests nothing")
+            continue
+        got_start = block[0] | block[1] << 8 | block[2] << 16 if block and len(block) >= 3 else None
+        if got_start is None or (got_start - start) % TICKS_PER_DAY > drift:
+            shown = "no block" if got_start is None else f"{got_start:06X}h"
+            problems.append(f"{name}: ZUV /A:{age} at {now:06X}h began at {shown}, expected {start:06X}h"
+                            + (f" (up to {drift} ticks later)" if drift else ""))
+    return problems
+
+
+def ages(builds, keep):
+    run = run_dos("ages", builds, ages_batch("D:\\", "E:\\"), keep=keep)
+    problems = [run.problem] if run.problem else []
+    return problems + ages_problems(run.io, LOADED), []
+
+
+def ages_8086(builds, keep=False):
+    """The same on DOSBox-X's 8086."""
+    files = {name: (builds.tools / name).read_bytes() for name in ("TICKS.COM", "BLKDUMP.COM")}
+    files.update({"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT})
+    # As few redirected writes as can be: the emulator's console device now
+    # and then crashes in one, and a crash is tried again.
+    def run():
+        with dosbox_x.DosboxX(["@ECHO OFF", *ages_batch("", "", said=False)], files, "8086", "ega") as dos:
+            return dos.finish(), dos.files()
+    ended, got = dosbox_x.again_after_crash(run, attempts=3)
+    problems = [] if ended else ["the batch did not end"]
+    return problems + ages_problems(got), []
+
+
+def stuff_keys(*words):
+    """A program that puts the key words into the BIOS keyboard buffer (INT 16h AH=05h)."""
+    return b"".join(bytes([0xB4, 0x05, 0xB9, word & 0xFF, word >> 8, 0xCD, 0x16]) for word in words) + RETURN
+
+
+# Whether a key waits: Y or N on standard output (INT 16h AH=01h).
+KEY_WAITING = bytes([0xB4, 0x01, 0xCD, 0x16, 0xB2, ord("N"), 0x74, 0x02, 0xB2, ord("Y"),
+                     0xB4, 0x02, 0xCD, 0x21]) + RETURN
+CTRL_C, CTRL_BREAK = 0x2E03, 0x0000
+
+
+def breaks_while_installing(builds, keep):
+    """Ctrl+C and Ctrl+Break wait in the keyboard buffer as ZUV starts, and
+    DOS's break check (DOSFAULT B) finds them at ZUV's lines on the screen:
+    ZUV ignores them, goes resident with INT 09h and INT 10h its own (ZUV /U
+    takes them back) and gives back all its memory."""
+    # RC set first: each program gets a copy of the environment, and MEMFREE's must not grow.
+    batch = ["SET RC=0", "D:\\DOSFAULT.COM B > NUL", *output_line(MEMFREE, 1), "D:\\BREAKS.COM", "D:\\ZUV.COM",
+             *machines.errorlevel_ladder("E:\\RC2.TXT"), *output_line("D:\\WAITING.COM", 3),
+             *output_line("D:\\ZUV.COM /U", 4), *output_line(MEMFREE, 5)]
+    run = run_dos("breaks", builds, batch, extra={"BREAKS.COM": stuff_keys(CTRL_C, CTRL_BREAK),
+                                                  "WAITING.COM": KEY_WAITING}, keep=keep)
+    problems = [run.problem] if run.problem else []
+    if run.result(2)[0] != 0:
+        return problems + [f"ZUV with Ctrl+C and Ctrl+Break waiting: exit code {run.result(2)[0]}, "
+                           f"and the batch {'went on' if run.result(3)[0] is not None else 'ended there'}"], []
+    problems += expect_results(run, [(MEMFREE, 0, run.result(1)[1]), ("ZUV", 0, b""),
+                                     ("a key waiting after ZUV", 0, b"N"),
+                                     ("ZUV /U", 0, b"ZUV: unloaded\r\n"),
+                                     ("MEMFREE after ZUV /U", 0, run.result(1)[1])])
+    return problems, []
+
+
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
               "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
 README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
@@ -1064,7 +1180,8 @@ CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
           "zuv-386": functools.partial(processor_check, "386", "svga_s3", False),
-          "zuv-readers-dosbox-x": readers_on_dosbox_x}
+          "zuv-readers-dosbox-x": readers_on_dosbox_x,
+          "zuv-ages": ages, "zuv-ages-8086": ages_8086, "zuv-breaks": breaks_while_installing}
 
 
 def run_check(name, builds, keep=False):

@@ -242,7 +242,7 @@ def output_line(command, number, folder="E:\\"):
 
 
 TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR",
-         "SCRNDUMP", "DOSFAULT", "READKEYS", "HOOK15")
+         "SCRNDUMP", "DOSFAULT", "READKEYS", "HOOK15", "TICKS")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
@@ -260,11 +260,12 @@ class DosFolders:
     programs: pathlib.Path
     io: pathlib.Path
     unprivileged: bool = False      # run DOSBox as "nobody" rather than as root
+    fault: str = ""                 # a way for this machine to fail (FAULT_VARIABLE)
 
     @staticmethod
     def make(name, builds):
         root = pathlib.Path(tempfile.mkdtemp(prefix=f"zuv-dos-{name}-"))
-        folders = DosFolders(root, root / "c", root / "bin", root / "io")
+        folders = DosFolders(root, root / "c", root / "bin", root / "io", fault=machine_fault(name))
         for folder in (folders.work, folders.programs, folders.io):
             folder.mkdir()
         for tool in TOOLS:
@@ -278,6 +279,8 @@ class DosFolders:
         no window, or one on the X display; C: is the floppy image when given,
         or a folder that DOS sees with no free space; machine DOSBox's machine
         type (its default: a VGA)."""
+        if self.fault == "timeout":
+            batch = ["D:\\KEYWAIT.COM", *batch]     # a key that never comes
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
         mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
@@ -291,11 +294,54 @@ class DosFolders:
         else:
             env.pop("SDL_VIDEODRIVER", None)
             env["DISPLAY"] = display
-        command = ["timeout", "-k", "2", str(RUN_SECONDS)]
+        if self.fault == "error":
+            raise ValueError(f"{FAULT_VARIABLE} made this machine's runner fail")
+        command = ["timeout", "-k", "2", str(self.time_limit())]
         if self.unprivileged:
             open_to_everyone(self.root)
             command += ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "--"]
-        return command + ["dosbox", "-conf", str(config), "-exit"], env
+        emulator = "zuv-no-such-emulator" if self.fault == "start" else "dosbox"
+        return command + [emulator, "-conf", str(config), "-exit"], env
+
+    def time_limit(self):
+        """The seconds DOSBox may run."""
+        return 1 if self.fault == "timeout" else RUN_SECONDS
+
+    def window_class(self):
+        """The window class type_keys looks for: DOSBox's."""
+        return "zuv-no-such-window" if self.fault == "window" else "dosbox"
+
+    def results(self):
+        """The files on E: at the end of the run."""
+        if self.fault == "results":
+            for path in self.io.iterdir():
+                path.unlink()
+        return files_in(self.io)
+
+
+def ended_problem(code, folders):
+    """What the exit code of the command of folders.dosbox (DOSBox under
+    timeout) says went wrong: DOSBox itself always ends with 0."""
+    if code in (124, 128 + 9):
+        return f"DOSBox did not end within {folders.time_limit()} s"
+    if code in (125, 126, 127):
+        return f"DOSBox could not be started (exit code {code}; its log is kept with --keep)"
+    return ""
+
+
+# A machine made to fail, for the tests of the runner: KIND:NAME, where NAME
+# is the run's (a scenario's name) and KIND one of MACHINE_FAULTS.
+FAULT_VARIABLE = "ZUV_DOS_MACHINE_FAULT"
+MACHINE_FAULTS = {"start": "the emulator cannot be started", "window": "its window never appears",
+                  "timeout": "it runs out of time", "results": "it leaves no result file",
+                  "error": "the runner's own code fails on it"}
+
+
+def machine_fault(name):
+    kind, _, target = os.environ.get(FAULT_VARIABLE, "").partition(":")
+    if kind and kind not in MACHINE_FAULTS:
+        raise RuntimeError(f"{FAULT_VARIABLE}: no such fault {kind!r}")
+    return kind if target == name else ""
 
 
 def run_dos_commands(commands, builds, io_files, programs=None):
@@ -317,6 +363,7 @@ def run_dos_commands(commands, builds, io_files, programs=None):
             lines += ["CLS", *output_line(f"D:\\{command}", number)]
         command, env = folders.dosbox(lines)
         subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL)
+        folders.results()
         results = []
         for number in range(1, len(commands) + 1):
             rc, out = io / f"RC{number}.TXT", io / f"OUT{number}.TXT"
@@ -378,11 +425,14 @@ def run_dos(scenario, builds, keep=False, display=None):
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             if scenario.typed_keys:
-                problem = type_keys(io / "READY.TXT", scenario.typed_keys, display, dosbox)
+                problem = type_keys(io / "READY.TXT", scenario.typed_keys, display, dosbox,
+                                    folders.window_class())
                 if problem:
                     outcome.problem = problem
+                    dosbox.terminate()
             dosbox.wait()
-        left = files_in(io)
+        outcome.problem = outcome.problem or ended_problem(dosbox.returncode, folders)
+        left = folders.results()
         if "RC.TXT" in left:
             outcome.exit_code = int(left["RC.TXT"].strip())
         elif not outcome.problem:
@@ -405,9 +455,15 @@ def finish(root, work, scenario, keep):
     shutil.rmtree(root, ignore_errors=True)
 
 
-def type_keys(ready, keys, display, dosbox):
+# How long xdotool may wait for the window, for its focus and for the typing:
+# as long as DOSBox may run (less for a window made never to appear).
+WINDOW_SECONDS = RUN_SECONDS
+FAULTY_WINDOW_SECONDS = 2
+
+
+def type_keys(ready, keys, display, dosbox, window_class="dosbox"):
     """Waits until the batch file is ready, then types keys into the focused
-    DOSBox window with xdotool."""
+    DOSBox window with xdotool. Gives what went wrong, "" when nothing did."""
     deadline = time.monotonic() + RUN_SECONDS / 2
     while not ready.exists():
         if dosbox.poll() is not None:
@@ -416,15 +472,37 @@ def type_keys(ready, keys, display, dosbox):
             return "the batch file never got ready for the typed keys"
         time.sleep(0.05)
     env = dict(os.environ, DISPLAY=display)
-    search = subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox"], env=env,
-                            capture_output=True, text=True, timeout=RUN_SECONDS)
-    windows = search.stdout.split()
-    if not windows:
-        return "no DOSBox window to type into"
-    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], env=env, check=True, timeout=10)
-    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS), *keys], env=env, check=True,
-                   timeout=RUN_SECONDS)
+    window_seconds = WINDOW_SECONDS if window_class == "dosbox" else FAULTY_WINDOW_SECONDS
+    try:
+        search = xdotool("finding the DOSBox window", ["xdotool", "search", "--sync", "--class", window_class],
+                         window_seconds, env)
+        windows = search.split()
+        if not windows:
+            return "no DOSBox window to type into"
+        xdotool("focusing the DOSBox window", ["xdotool", "windowfocus", "--sync", windows[0]], window_seconds, env)
+        xdotool("typing the keys", ["xdotool", "key", "--delay", str(KEY_DELAY_MS), *keys], RUN_SECONDS, env)
+    except XdotoolFailed as failure:
+        return str(failure)
     return ""
+
+
+class XdotoolFailed(Exception):
+    pass
+
+
+def xdotool(what, command, seconds, env):
+    """xdotool's output; XdotoolFailed, saying what it was doing, when it
+    fails or takes more than seconds."""
+    try:
+        done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=seconds,
+                              stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        raise XdotoolFailed(f"xdotool gave up {what} after {seconds:g} s") from None
+    except OSError as error:
+        raise XdotoolFailed(f"xdotool could not be run for {what}: {error}") from None
+    if done.returncode != 0:
+        raise XdotoolFailed(f"xdotool failed {what} (exit code {done.returncode}): {done.stderr.strip()}")
+    return done.stdout
 
 
 # The folders of a DOSBox-X run, all on its one drive.
@@ -525,12 +603,13 @@ def run_headless(scenario, builds, keep=False):
 
 def timed_check(check, builds, keep):
     """(problems, notes, seconds) of check(builds, keep), which gives
-    (problems, notes); a run that could not be made is a problem."""
+    (problems, notes); a run that could not be made, whatever stopped it, is
+    a problem."""
     started = time.monotonic()
     try:
         problems, notes = check(builds, keep)
-    except (OSError, subprocess.SubprocessError, RuntimeError) as error:
-        problems, notes = [f"the run could not be made: {error}"], []
+    except Exception as error:  # noqa: BLE001
+        problems, notes = [f"the run could not be made: {type(error).__name__}: {error}"], []
     return problems, notes, time.monotonic() - started
 
 

@@ -393,6 +393,12 @@ RENAME_FAILS = "R"
 ACCESS_DENIED = 5
 # The first scratch name is denied, as DOS denies a name a folder has.
 FIRST_SCRATCH_DENIED = "C"
+# The layout's erase refused, as DOS refuses a read-only file's and one that
+# another program holds open under SHARE. (DOSBox itself erases read-only
+# files, and says "not found" for an immutable one.)
+SHARING_VIOLATION = 32
+ERASE_DENIED = f"E{ACCESS_DENIED}"
+ERASE_SHARED = f"E{SHARING_VIOLATION}"
 
 
 def message_box(text, files):
@@ -564,6 +570,12 @@ SCENARIOS = [
            dos_fault=FIRST_SCRATCH_DENIED),
     editor("zuvkbd-rename-fails", "zuvkbd-caps-switches.keys",
            runtime_error(ACCESS_DENIED, {"ZUV00000.$$$": BOTH_CAPS_FLIPPED}), dos_fault=RENAME_FAILS),
+    # The save stops there with DOS's reason: the layout as it was, the
+    # scratch file gone.
+    editor("zuvkbd-erase-denied", "zuvkbd-caps-switches.keys",
+           runtime_error(ACCESS_DENIED, {"ZUV.KBD": DEFAULT_LAYOUT}), dos_fault=ERASE_DENIED),
+    editor("zuvkbd-erase-shared", "zuvkbd-caps-switches.keys",
+           runtime_error(SHARING_VIOLATION, {"ZUV.KBD": DEFAULT_LAYOUT}), dos_fault=ERASE_SHARED),
     editor("zuvkbd-usage", "zuvkbd-message-box.keys",
            message_box("Использование: ZUVKBD [Filename.KBD]", {"ZUV.KBD": DEFAULT_LAYOUT}),
            words=("ZUV.KBD", "OTHER.KBD")),
@@ -608,6 +620,12 @@ TOOL_CHECKS = [
     ("KEYFEED.COM E:\\ENDS\\END.KEY", 0, b"script loaded"),
     ("ENDINT20.COM", 0, b""),
     ("END2100.COM", 0, b""),
+    # The clock tool refuses a count of a day or more and a word that is no number.
+    ("TICKS.COM 1800B0", 1, b"Usage: TICKS"),
+    ("TICKS.COM 12G4", 1, b"Usage: TICKS"),
+    ("TICKS.COM 123456789", 1, b"Usage: TICKS"),
+    # An erase fault needs its error.
+    ("DOSFAULT.COM E", 1, b"Usage: DOSFAULT"),
 ]
 PROBE_KEYS = "keyfeed-probe.keys"
 # The top row at each dump: taken when the dump mark was met, inside DOS.
