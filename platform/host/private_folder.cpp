@@ -1,5 +1,6 @@
 #include "private_folder.h"
 
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@ bool IsPrivateFolder(const char* folder)
 {
     struct stat status;
     return lstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
-           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && access(folder, W_OK | X_OK) == 0;
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // As the C library's own temporary names take $TMPDIR.

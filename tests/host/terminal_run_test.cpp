@@ -566,7 +566,9 @@ protected:
         EXPECT_TRUE(S_ISREG(status.st_mode));
         EXPECT_EQ(status.st_mode & 07777, 0600u);
         EXPECT_EQ(status.st_uid, user);
-        EXPECT_EQ(ReadFileBytes(place + "/" + reports[0]).substr(0, 3), "   ") << "the report's first line";
+        const std::string kFirstLine =
+            std::string(11, ' ') + "ZUV 3.05 Statistics  \xFE  (C) 2026 The ZUV Utilities Makers\r\n";
+        EXPECT_EQ(ReadFileBytes(place + "/" + reports[0]).substr(0, kFirstLine.size()), kFirstLine);
     }
 
     // The names in a folder that start with start.
