@@ -35,6 +35,7 @@ exit 1
 """,
     "apt-get": """#!/bin/sh
 echo "DEBIAN_FRONTEND=$DEBIAN_FRONTEND apt-get $*" >> "$FAKE/calls.log"
+echo "Reading package lists..."
 if [ -s "$FAKE/apt-get.fails" ]; then
     line=$(head -n 1 "$FAKE/apt-get.fails")
     sed -i 1d "$FAKE/apt-get.fails"
@@ -182,6 +183,8 @@ class InstallDeps(unittest.TestCase):
         update, install = self.apt_calls(["make"])
         self.assertEqual(self.calls(), [update, "sleep 5", update, "sleep 5", update, "sleep 5", update, install])
         self.assertIn("Waiting for another package manager to finish", done.stdout)
+        self.assertEqual(done.stdout.count("Reading package lists...\n"), 5, "apt-get's own output shown")
+        self.assertEqual(done.stderr.count(LOCK_HELD), 3, "and its errors")
 
     def test_another_failure_of_apt_get_is_not_waited_for(self):
         self.installed(BUILD[1:])
