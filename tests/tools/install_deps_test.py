@@ -34,7 +34,7 @@ grep -qx "$last" "$FAKE/installed" && { printf 'install ok installed'; exit 0; }
 exit 1
 """,
     "apt-get": """#!/bin/sh
-echo "DEBIAN_FRONTEND=$DEBIAN_FRONTEND apt-get $*" >> "$FAKE/calls.log"
+echo "DEBIAN_FRONTEND=$DEBIAN_FRONTEND LC_ALL=$LC_ALL apt-get $*" >> "$FAKE/calls.log"
 echo "Reading package lists..."
 if [ -s "$FAKE/apt-get.fails" ]; then
     line=$(head -n 1 "$FAKE/apt-get.fails")
@@ -99,7 +99,8 @@ class InstallDeps(unittest.TestCase):
         return {str(p.relative_to(folder)): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
 
     def run_script(self, *words):
-        env = dict(os.environ, PATH=f"{self.fake}:/usr/bin:/bin", FAKE=str(self.fake))
+        # A user's language: apt's messages in it must not hide a held lock.
+        env = dict(os.environ, PATH=f"{self.fake}:/usr/bin:/bin", FAKE=str(self.fake), LC_ALL="ru_RU.UTF-8")
         env.pop("DEBIAN_FRONTEND", None)
         return subprocess.run([self.tree / "tools" / "install-deps", *words], env=env, capture_output=True,
                               text=True, timeout=60)
@@ -109,7 +110,7 @@ class InstallDeps(unittest.TestCase):
         return log.read_text().splitlines() if log.exists() else []
 
     def apt_calls(self, packages):
-        options = "DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1800"
+        options = "DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 apt-get -o DPkg::Lock::Timeout=1800"
         return [f"{options} update -q", f"{options} install -y -q --no-install-recommends {' '.join(packages)}"]
 
     def test_the_lists_of_each_set(self):
