@@ -12,12 +12,20 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
 
-.PHONY: all deps host dos sanitize test run dist run-dos clean install uninstall deb layout
+.PHONY: all deps deps-test deps-run-dos host dos sanitize test run dist run-dos clean install uninstall deb layout
 
 all: host dos
 
+# The Debian packages building needs; the tests' own come only with make test
+# (tools/install-deps --list shows each set).
 deps:
 	@tools/install-deps
+
+deps-test:
+	@tools/install-deps --test
+
+deps-run-dos:
+	@tools/install-deps --run-dos
 
 host: deps
 	cmake -S . -B build/host $(CMAKE_FLAGS)
@@ -33,7 +41,7 @@ sanitize: deps
 
 # The host tests, the sanitized tests, the DOS runs and the kernel machines side by side
 # (tests/run-stages).
-test: all sanitize
+test: deps-test all sanitize
 	tests/run-stages --jobs $(JOBS)
 
 run: all
@@ -44,7 +52,7 @@ run: all
 dist: dos
 	tools/make-dist build/dos build/dist/zuv-dos.zip
 
-run-dos: dos
+run-dos: deps-run-dos dos
 	@mkdir -p build/run-dos
 	cp build/dos/ZUV.COM build/dos/ZUVKBD.COM build/dos/ZUVSTAT.COM build/run-dos/
 	cp layouts/ZUV.KBD build/run-dos/ZUV.KBD

@@ -97,6 +97,18 @@ uint16_t FileErase(const char* name);
 // file is erased then too.
 void FileEraseIfInterrupted(const char* name);
 
+// Where a program keeps a file of its own for the length of one run (ZUVSTAT's
+// report, named name on DOS), for FileCreate, the reads and FileErase. DOS and
+// the headless machine give name itself: the file lies in the current folder,
+// and one there of that name is replaced. The terminal machine makes a new
+// file that only the user may read and write, in a place nobody else may
+// change ($XDG_RUNTIME_DIR, else a name of its own in $TMPDIR or /tmp), so the
+// program runs from any folder and never touches a file of the user's; it is
+// erased at every end of the program from now on, a signal or a run-time
+// error stop included. *place, at most 255 bytes, lasts the whole run.
+// Returns 0 or the system's error code.
+uint16_t FileOwnPlace(const char* name, const char** place);
+
 // Puts count bytes in the place of the whole content of target (a new file
 // when there is none) so that a failure leaves target as it was. Returns 0,
 // the system's error code, or kFileIncomplete when the disk took fewer bytes

@@ -62,11 +62,11 @@ void WriteKeyRow(TextFile& report, const KeyTally& entry)
 
 ShortString Banner() { return Text(kBanner); }
 
-void WriteReport()
+void WriteReport(const char* fileName)
 {
     LeftMargin = Spaces(kLeftMarginWidth);
     TextFile report;
-    CreateText(report, Text(kReportFileName));
+    CreateText(report, Text(fileName));
 
     WriteHeadingLine(report, Banner());
     WriteHeadingLine(report, Concat(Text(kTotalLabel), LongToText(TotalPresses)));

@@ -7,15 +7,16 @@
 
 namespace zuv {
 
+// The report's name on DOS; FileOwnPlace gives its place on each machine.
 extern const char kReportFileName[];
 
 // The program's name and version, FEh between blanks, the makers' notice.
 ShortString Banner();
 
-// Creates the report file (replacing one of that name) from TallyTable and
-// TotalPresses, works out the rate once the heading is written, and closes
-// it.
-void WriteReport();
+// Creates the report file fileName (replacing one of that name) from
+// TallyTable and TotalPresses, works out the rate once the heading is
+// written, and closes it.
+void WriteReport(const char* fileName);
 
 }  // namespace zuv
 

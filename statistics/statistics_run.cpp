@@ -40,11 +40,14 @@ void RunStatistics()
     }
     BuildTally();
     RankTallies();
-    // Ended early from outside, the run still leaves no report behind.
-    FileEraseIfInterrupted(kReportFileName);
-    WriteReport();
-    ViewTextFile(Text(kReportFileName));
-    CheckIo(FileErase(kReportFileName));
+    // The machine says where the report goes. Ended early from outside, the
+    // run still leaves no report behind.
+    const char* report;
+    CheckIo(FileOwnPlace(kReportFileName, &report));
+    FileEraseIfInterrupted(report);
+    WriteReport(report);
+    ViewTextFile(Text(report));
+    CheckIo(FileErase(report));
     FileEraseIfInterrupted(nullptr);
     ResetTextMode();
     ProcessExit(0);

@@ -70,3 +70,10 @@ uint16_t FileErase(const char* name)
 
 // Nothing ends the program from outside while it runs.
 void FileEraseIfInterrupted(const char*) {}
+
+// The current folder: DOS has no other place that is the program's own.
+uint16_t FileOwnPlace(const char* name, const char** place)
+{
+    *place = name;
+    return 0;
+}

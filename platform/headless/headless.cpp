@@ -226,6 +226,13 @@ uint8_t DriverByte(uint16_t offset)
 // Nothing ends the headless machine from outside.
 void FileEraseIfInterrupted(const char*) {}
 
+// In the current folder, as on DOS, so that both leave the same files.
+uint16_t FileOwnPlace(const char* name, const char** place)
+{
+    *place = name;
+    return 0;
+}
+
 uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
 {
     Machine.output.append(static_cast<const char*>(bytes), count);

@@ -1,4 +1,4 @@
-// The program's standard output lines for a UTF-8 terminal.
+// The program's standard output lines for a UTF-8 terminal and for files.
 #include "glyphs.h"
 
 #include "codepage/cp866.h"
@@ -23,4 +23,13 @@ std::string OutputLineForTerminal(const uint8_t* bytes, size_t count)
         out.append(reinterpret_cast<const char*>(encoded), length);
     }
     return out;
+}
+
+std::string OutputLineForFile(const uint8_t* bytes, size_t count)
+{
+    std::string out = OutputLineForTerminal(bytes, count);
+    std::string lines;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) lines.push_back(out[i]);
+    return lines;
 }

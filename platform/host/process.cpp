@@ -16,15 +16,12 @@ uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
     // The line belongs on the shell's screen, which comes back when the
     // terminal is handed back; on the alternate screen it would vanish.
     if (TerminalSharesStdout()) TerminalPause();
-    // A terminal shows UTF-8; a file or a pipe gets the program's own bytes.
-    std::string shown;
-    const char* out = static_cast<const char*>(bytes);
-    size_t size = count;
-    if (isatty(STDOUT_FILENO)) {
-        shown = OutputLineForTerminal(static_cast<const uint8_t*>(bytes), count);
-        out = shown.data();
-        size = shown.size();
-    }
+    // The program's lines are code page 866 with CR LF, as on DOS: a terminal
+    // gets them in UTF-8, a file or a pipe as a Linux text.
+    const uint8_t* line = static_cast<const uint8_t*>(bytes);
+    std::string shown = isatty(STDOUT_FILENO) ? OutputLineForTerminal(line, count) : OutputLineForFile(line, count);
+    const char* out = shown.data();
+    size_t size = shown.size();
     *done = 0;
     size_t written = 0;
     while (written < size) {
@@ -39,13 +36,16 @@ uint16_t StdoutWrite(const void* bytes, uint16_t count, uint16_t* done)
 
 void FileEraseIfInterrupted(const char* name)
 {
-    // Before the file exists, so that no signal finds it unknown.
+    // Before the program makes the file, so that no signal finds it unknown
+    // (FileOwnPlace's file is known from its making on).
     InstallFatalSignalHandlers();
     SetFileToEraseAtSignal(name);
 }
 
 void ProcessExit(uint8_t code)
 {
+    // A run-time error stop too leaves no file of the program's own behind.
+    EraseFileOfInterruptedRun();
     TerminalEnd(CurrentScreen());
     _exit(code);
 }

@@ -123,10 +123,16 @@ bool TakeContinued()
 
 void SetFileToEraseAtSignal(const char* name)
 {
+    // Set again to the same name, it is never unknown to a signal meanwhile.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     NameToEraseSet = 0;
-    if (name == nullptr || strlen(name) >= sizeof NameToErase) return;
-    strcpy(NameToErase, name);
-    NameToEraseSet = 1;
+    if (name != nullptr && strlen(name) < sizeof NameToErase) {
+        strcpy(NameToErase, name);
+        NameToEraseSet = 1;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void EraseFileOfInterruptedRun()

@@ -1,6 +1,6 @@
 """The second DOS machine: DOSBox-X, run headless under Node by
 tests/dos/dosbox-x.js (the npm package emulators, installed into
-tests/dos/node_modules by tools/install-deps).
+tests/dos/node_modules by tools/install-deps --test).
 
     with DosboxX(batch, files, cputype="286") as machine:
         machine.wait_for("READY.TXT")
@@ -50,9 +50,9 @@ def missing():
     """Why this machine cannot run here, or "" when it can (a DosboxX
     that cannot run raises MachineError with it)."""
     if shutil.which("node") is None:
-        return "node is missing (tools/install-deps installs it)"
+        return "node is missing (tools/install-deps --test installs it)"
     if not PACKAGE.exists():
-        return f"{PACKAGE} is missing (tools/install-deps installs it)"
+        return f"{PACKAGE} is missing (tools/install-deps --test installs it)"
     return ""
 
 

@@ -518,7 +518,9 @@ TEST_F(TerminalRun, TooSmallTerminalSaysHowToLeaveAndCtrlCLeavesUnsaved)
 }
 
 // ZUVSTAT with a driver of its own: a private /dev/shm (a mount namespace)
-// holds the driver's object under the system's one name.
+// holds the driver's object under the system's one name. Its report is a
+// file of its own in a private place: here XDG_RUNTIME_DIR, a folder of the
+// test's.
 class StatisticsTerminalRun : public TerminalRun {
 protected:
     void SetUp() override
@@ -526,6 +528,9 @@ protected:
         if (system("unshare --mount sh -c 'mount -t tmpfs zuv-probe /dev/shm' >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no private /dev/shm can be made here (unshare --mount, as root)";
         TerminalRun::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        runtime = folder + "/runtime";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         std::string block(256, '\0');
         block[2 * 30 + 3] = 7;  // A, 7 times
         WriteFileBytes(folder + "/block.bin", block);
@@ -534,21 +539,64 @@ protected:
                            " --block block.bin --age 10920 > driver.out 2>&1 &\n"
                            "tries=0\n"
                            "until [ -e /dev/shm/zuv-driver ] || [ $tries -gt 200 ]; do sleep 0.05; tries=$((tries+1)); done\n"
-                           "sh -c 'echo $$ > stat.pid; exec " + kTerminalStatistics + "'\n"
+                           "sh stat.sh\n"
                            "status=$?\n"
                            "kill $!\n"
                            "wait\n"
                            "exit $status\n");
     }
 
-    void StartStatistics()
+    // Runs ZUVSTAT from the shell after before (shell commands, which may
+    // change the folder, the environment and the user; by default its
+    // private place is the folder runtime), and waits for its report on the
+    // screen. The report is then one file in expectedPlace, its user's alone.
+    void StartStatistics(const std::string& before = "", const std::string& command = "",
+                         const std::string& expectedPlace = "", uid_t user = 0)
     {
+        WriteFileBytes(folder + "/stat.sh",
+                       "echo $$ > stat.pid\nXDG_RUNTIME_DIR=" + runtime + "; export XDG_RUNTIME_DIR\n" + before +
+                           "\nexec " + (command.empty() ? kTerminalStatistics : command) + "\n");
         tmux->TypeLine("unshare --mount sh run-stat.sh; echo ZUV-EXIT-$?; stty -g > stty.after");
         ASSERT_TRUE(tmux->WaitFor([&] { return Contains(*tmux, u8"Всего нажато клавиш: 7"); })) << tmux->Picture();
-        ASSERT_TRUE(Exists(folder + "/zuvstat.prn"));
+        place = expectedPlace.empty() ? runtime : expectedPlace;
+        std::vector<std::string> reports = Reports(place);
+        ASSERT_EQ(reports.size(), 1u) << place;
+        struct stat status;
+        ASSERT_EQ(lstat((place + "/" + reports[0]).c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(status.st_uid, user);
+        const std::string kFirstLine =
+            std::string(11, ' ') + "ZUV 3.05 Statistics  \xFE  (C) 2026 The ZUV Utilities Makers\r\n";
+        EXPECT_EQ(ReadFileBytes(place + "/" + reports[0]).substr(0, kFirstLine.size()), kFirstLine);
+    }
+
+    // The names in a folder that start with start.
+    static std::vector<std::string> NamesStarting(const std::string& where, const std::string& start)
+    {
+        std::vector<std::string> found;
+        DIR* dir = opendir(where.c_str());
+        if (dir == nullptr) return found;
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.rfind(start, 0) == 0) found.push_back(name);
+        }
+        closedir(dir);
+        return found;
+    }
+
+    // The reports in a folder: zuvstat.prn, a dot and six characters.
+    static std::vector<std::string> Reports(const std::string& where)
+    {
+        std::vector<std::string> found = NamesStarting(where, "zuvstat.prn.");
+        for (const std::string& name : found) EXPECT_EQ(name.size(), strlen("zuvstat.prn.XXXXXX")) << name;
+        return found;
     }
 
     bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+    std::string runtime;
+    std::string place;
 };
 
 // Ended from outside, ZUVSTAT still erases its report, as its own end does.
@@ -570,9 +618,101 @@ TEST_F(StatisticsTerminalRun, EndedBySignalOrCtrlCItLeavesNoReport)
             ASSERT_EQ(kill(statistics, signal), 0);
         }
         ExpectShellBack("ZUV-EXIT-" + std::to_string(signal == 0 ? 0 : 128 + signal));
+        EXPECT_TRUE(Reports(runtime).empty());
         EXPECT_FALSE(Exists(folder + "/zuvstat.prn"));
         if (HasFatalFailure()) return;
         tmux->Resize(80, 25);
+        tmux->TypeLine("clear; echo " + std::string(kShellMarker));
+        ASSERT_TRUE(tmux->WaitFor(
+            [&] { return !Contains(*tmux, "typed-after-the-editor") && HasRow(*tmux, kShellMarker); }));
+    }
+}
+
+// A run-time error stop while the report is written (past the file size
+// limit, error 27) leaves no private report behind either.
+TEST_F(StatisticsTerminalRun, ARunTimeErrorStopLeavesNoReport)
+{
+    WriteFileBytes(folder + "/stat.sh", "XDG_RUNTIME_DIR=" + runtime + "; export XDG_RUNTIME_DIR; ulimit -f 0\nexec " +
+                                            kTerminalStatistics + "\n");
+    tmux->TypeLine("unshare --mount sh run-stat.sh; echo ZUV-EXIT-$?; stty -g > stty.after");
+    ExpectShellBack("ZUV-EXIT-27");
+    EXPECT_TRUE(ShowsRunErrorLine(*tmux, 27)) << tmux->Picture();
+    EXPECT_TRUE(Reports(runtime).empty());
+}
+
+// Whether every user may enter the folder and each one above it.
+bool EveryoneCanEnter(const std::string& path)
+{
+    for (std::string at = path; !at.empty(); at = at.substr(0, at.rfind('/'))) {
+        struct stat status;
+        if (stat(at.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+    }
+    return true;
+}
+
+// An ordinary user runs ZUVSTAT from folders of every kind: one nobody may
+// write (/, a folder of root's), one of their own with a zuvstat.prn of
+// theirs in it. The report shows each time, in a private place of the
+// user's; a zuvstat.prn of the folder is never touched; the report is gone
+// when the program has ended, by Esc or by a signal.
+TEST_F(StatisticsTerminalRun, AnOrdinaryUserRunsItFromAnyFolder)
+{
+    const uid_t kUser = 65534;
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    if (!EveryoneCanEnter(folder)) GTEST_SKIP() << folder << " is closed to other users";
+    // The program where the user may run it, whatever folder holds the build.
+    for (const char* made : {"/bin", "/locked", "/home", "/shared", "/tmp", "/user-runtime"})
+        ASSERT_EQ(mkdir((folder + made).c_str(), 0755), 0);
+    std::string program = folder + "/bin/zuvstat";
+    WriteFileBytes(program, ReadFileBytes(kTerminalStatistics));
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((folder + "/tmp").c_str(), 01777), 0);
+    ASSERT_EQ(chown((folder + "/home").c_str(), kUser, kUser), 0);
+    ASSERT_EQ(chown((folder + "/user-runtime").c_str(), kUser, kUser), 0);
+    ASSERT_EQ(chmod((folder + "/user-runtime").c_str(), 0700), 0);
+    // Files of that name in the folders: root's, and the user's own.
+    const std::string kTheirs = "not the report\r\n";
+    WriteFileBytes(folder + "/locked/zuvstat.prn", kTheirs);
+    WriteFileBytes(folder + "/home/zuvstat.prn", kTheirs);
+    ASSERT_EQ(chown((folder + "/home/zuvstat.prn").c_str(), kUser, kUser), 0);
+
+    struct Case {
+        const char* what;
+        std::string before;  // the user's shell commands
+        std::string place;   // where the report is made
+        int signal;          // how it ends: 0 Esc
+    };
+    const std::string kAsUser = "setpriv --reuid=65534 --regid=65534 --clear-groups " + program;
+    const Case cases[] = {
+        {"in /, XDG_RUNTIME_DIR private", "cd /; XDG_RUNTIME_DIR=" + folder + "/user-runtime",
+         folder + "/user-runtime", 0},
+        {"in a folder of root's, XDG_RUNTIME_DIR unset, umask 277",
+         "cd " + folder + "/locked; unset XDG_RUNTIME_DIR; TMPDIR=" + folder + "/tmp; export TMPDIR; umask 277",
+         folder + "/tmp", SIGTERM},
+        {"in /usr/share, XDG_RUNTIME_DIR another user's",
+         "cd /usr/share; XDG_RUNTIME_DIR=" + folder + "/shared; TMPDIR=" + folder + "/tmp; export TMPDIR",
+         folder + "/tmp", 0},
+        {"in the user's own folder with a zuvstat.prn",
+         "cd " + folder + "/home; XDG_RUNTIME_DIR=" + folder + "/user-runtime", folder + "/user-runtime", SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink((folder + "/stty.after").c_str());
+        StartStatistics(c.before + "; export XDG_RUNTIME_DIR", kAsUser, c.place, kUser);
+        if (HasFatalFailure()) return;
+        if (c.signal == 0) {
+            tmux->SendKeys({"Escape"});
+        } else {
+            pid_t statistics = atoi(ReadFileBytes(folder + "/stat.pid").c_str());
+            ASSERT_GT(statistics, 0);
+            ASSERT_EQ(kill(statistics, c.signal), 0);
+        }
+        ExpectShellBack("ZUV-EXIT-" + std::to_string(c.signal == 0 ? 0 : 128 + c.signal));
+        EXPECT_TRUE(Reports(c.place).empty());
+        EXPECT_EQ(ReadFileBytes(folder + "/locked/zuvstat.prn"), kTheirs);
+        EXPECT_EQ(ReadFileBytes(folder + "/home/zuvstat.prn"), kTheirs);
+        EXPECT_EQ(NamesStarting(folder + "/home", "zuvstat"), std::vector<std::string>{"zuvstat.prn"});
+        if (HasFatalFailure()) return;
         tmux->TypeLine("clear; echo " + std::string(kShellMarker));
         ASSERT_TRUE(tmux->WaitFor(
             [&] { return !Contains(*tmux, "typed-after-the-editor") && HasRow(*tmux, kShellMarker); }));
@@ -682,6 +822,68 @@ TEST(TerminalStart, StandardOutputToAClosedPipeIsError32)
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), EPIPE);
+    }
+}
+
+// Standard output that is a file or a pipe, not a terminal, gets the lines
+// as a Linux text: UTF-8, as the terminal shows them, and LF line ends
+// (code page 866 and CR LF stay DOS's and the headless build's).
+TEST(TerminalStart, StandardOutputToAFileOrAPipeIsUtf8WithLinuxLineEnds)
+{
+    std::string folder = MakeTempFolder();
+    WriteFileBytes(folder + "/bad.kbd", "zuvkbd" + std::string(473, '\0'));
+    WriteFileBytes(folder + "/short.kbd", "ZUVKBD" + std::string(400, '\0'));
+    struct Case {
+        const char* what;
+        std::string program;
+        const char* word;  // null: none
+        bool toFile;       // else a pipe
+        int exitCode;
+        std::string output;  // the bytes, with the run-time error's location as SSSS:OOOO
+    };
+    const Case cases[] = {
+        {"zuvstat > file, no driver", kTerminalStatistics, nullptr, true, 0,
+         "\nZUV 3.05 Statistics  \xE2\x96\xA0  (C) 2026 The ZUV Utilities Makers\n\nZUV not loaded\n"},
+        {"zuvstat | less, no driver", kTerminalStatistics, nullptr, false, 0,
+         "\nZUV 3.05 Statistics  \xE2\x96\xA0  (C) 2026 The ZUV Utilities Makers\n\nZUV not loaded\n"},
+        {"zuvkbd bad.kbd | less", kTerminalEditor, "bad.kbd", false, 0, "Bad File Format\n"},
+        {"zuvkbd bad.kbd > file", kTerminalEditor, "bad.kbd", true, 0, "Bad File Format\n"},
+        {"zuvkbd short.kbd > file", kTerminalEditor, "short.kbd", true, 100, "Runtime error 100 at SSSS:OOOO.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = folder + "/out.txt";
+        unlink(file.c_str());
+        int output[2] = {-1, -1};
+        if (!c.toFile) ASSERT_EQ(pipe(output), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();  // no terminal: the lines are all they do
+            int out = c.toFile ? open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) : output[1];
+            if (out < 0 || chdir(folder.c_str()) != 0) _exit(127);
+            dup2(out, STDOUT_FILENO);
+            setenv("ZUV_DRIVER_OBJECT", ("/zuv-test-absent-" + std::to_string(getpid())).c_str(), 1);
+            execl(c.program.c_str(), c.program.c_str(), c.word, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string bytes;
+        if (!c.toFile) {
+            close(output[1]);
+            bytes = ReadToEnd(output[0]);
+            close(output[0]);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        if (c.toFile) bytes = ReadFileBytes(file);
+        // The program location is the build's own.
+        size_t at = bytes.find(" at ");
+        if (c.exitCode != 0 && at != std::string::npos && bytes.size() >= at + 13)
+            for (size_t i = at + 4; i < at + 13; ++i)
+                if (isxdigit(static_cast<unsigned char>(bytes[i]))) bytes[i] = i < at + 8 ? 'S' : 'O';
+        EXPECT_EQ(bytes, c.output);
     }
 }
 

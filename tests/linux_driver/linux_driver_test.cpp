@@ -453,6 +453,8 @@ TEST_F(LinuxDriverRun, TheObjectOfAMemberOfTheTrustedGroupHasThatGroup)
     setenv("TERM", term, 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("ZUV_DRIVER_OBJECT", object.c_str(), 1);
+    // Its report goes into the run's folder (private, as MakeTempFolder makes it).
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     std::string program = std::string(ZUV_BUILD_DIR) + "/zuvstat";
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -582,10 +584,17 @@ TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
     Zuvdrv driver;
     driver.Start({"--block", file, "--age", "10920", "--name", name});
     ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
-    std::string report = folder + "/zuvstat.prn";
+    // The report's name there: zuvstat.prn and a unique end.
+    auto reportLeft = [&] {
+        bool found = false;
+        if (DIR* dir = opendir(folder.c_str())) {
+            while (dirent* entry = readdir(dir)) found = found || strncmp(entry->d_name, "zuvstat.prn", 11) == 0;
+            closedir(dir);
+        }
+        return found;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        unlink(report.c_str());
         ScreenlessRun run = RunStatisticsWithoutScreen(folder, name, c.how);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.said;
         ASSERT_GE(run.said.size(), c.said.size()) << run.said;
@@ -593,7 +602,7 @@ TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
             EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
         else
             EXPECT_EQ(run.said.substr(run.said.size() - c.said.size()), c.said) << run.said;
-        EXPECT_NE(access(report.c_str(), F_OK), 0) << "the report was left behind";
+        EXPECT_FALSE(reportLeft()) << "the report was left behind";
     }
     EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
 }

@@ -63,7 +63,7 @@ std::string WriteReportIn(const std::string& folder, const KeyCounts& counts)
         [] {
             BuildTally();
             RankTallies();
-            WriteReport();
+            WriteReport(kReportFileName);
         });
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output, "");
