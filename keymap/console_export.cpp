@@ -146,7 +146,9 @@ std::string KeyLines(const Columns& columns, const KeyName& key, const uint8_t* 
         if (TypedCharacter(code) == kNoCharacter && notes.find(note) == std::string::npos) notes += note;
     }
     std::string out = "# key " + CapText(key.cap);
-    if (!notes.empty()) out += "; VoidSymbol for " + notes.substr(2) + ": control codes, no characters";
+    if (!notes.empty())
+        out += "; VoidSymbol for " + notes.substr(2) +
+               (notes.find(',', 1) == std::string::npos ? ": a control code, no character" : ": control codes, no characters");
     return out + "\n" + KeycodeLine(key.keycode, actions, columns.count);
 }
 

@@ -181,10 +181,14 @@ TEST_F(KeymapConsole, KeyLineAndControlCodes)
 {
     std::string odd = ShippedLayout();
     odd[9 + 10 * 13 + 6] = '\x01';  // q: a control code in frame drawing
+    odd[9 + 10 * 14 + 6] = '\x01';  // w: two
+    odd[9 + 10 * 14 + 7] = '\x7F';
     std::string map = Export(odd);
+    EXPECT_NE(map.find("\n# key 'w'; VoidSymbol for 01h, 7Fh: control codes, no characters\nkeycode 17 = "),
+              std::string::npos);
     // Without Ctrl and Alt the layout's; with them the kernel's, in each mode.
     const std::string kernel = " Control_q Control_q Meta_q Meta_Control_q";
-    EXPECT_NE(map.find("\n# key 'q'; VoidSymbol for 01h: control codes, no characters\n"
+    EXPECT_NE(map.find("\n# key 'q'; VoidSymbol for 01h: a control code, no character\n"
                        "keycode 16 ="
                        " U+0071 U+0051" + kernel +       // normal
                        " U+0439 U+0419" + kernel +       // Russian
