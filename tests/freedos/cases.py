@@ -88,11 +88,15 @@ PROMPT_LINES = {
     "prompt-russian": [
         ("a word with р", [RCTRL, *"ghbdtn", RCTRL], "привет"),
         ("the Russian letters", [RCTRL, *LETTER_KEYS, RCTRL], RUSSIAN_LOWER),
+    ],
+    "prompt-shift": [
         ("the Russian letters with Shift", [RCTRL, *shifted(LETTER_KEYS), RCTRL], RUSSIAN_UPPER),
     ],
     "prompt-caps": [
         ("the Russian letters under Caps Lock", [RCTRL, "caps_lock", *LETTER_KEYS, "caps_lock", RCTRL],
          RUSSIAN_UPPER),
+    ],
+    "prompt-caps-shift": [
         ("the Russian letters under Caps Lock with Shift",
          [RCTRL, "caps_lock", *shifted(LETTER_KEYS), "caps_lock", RCTRL], RUSSIAN_LOWER),
         # [ and ] keep their case in the normal mode under Caps Lock.
@@ -113,21 +117,23 @@ def prompt_case(name):
     lines = PROMPT_LINES[name]
 
     def run(boot, setting):
-        batch = ["A:\\ZUV.COM > ZUV.TXT", *marker("prompt")]
+        batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("prompt")]
         with boot({}, batch, setting) as m:
-            m.wait_line("@@prompt")
-            problems = []
+            problems = pace(m, "prompt")
+            if problems:
+                return problems
             for what, keys, text in lines:
                 row = m.wait_for(lambda rows: prompt_row(rows), "the prompt") - 1
                 m.keys(typed_text("echo ") + keys + typed_text(">>out.txt"))
                 want = PROMPT + "echo " + text + ">>out.txt"
                 try:
-                    m.wait_for(lambda rows: rows[row].rstrip() == want, "the typed line", seconds=3)
+                    m.wait_for(lambda rows: rows[row].rstrip() == want, "the typed line", seconds=10)
                 except MachineError:
                     problems.append("%s: the prompt shows %r, expected %r" % (what, m.screen()[row].rstrip(), want))
                 m.key("ret")
             m.wait_for(lambda rows: prompt_row(rows) and prompt_row(rows) - 1 > row, "the prompt after the last line")
             files = m.finish()
+        problems = pace_checked(files, m) + problems
         want = b"".join(cp866(text) + b"\r\n" for _, _, text in lines)
         if files.get("OUT.TXT") != want:
             problems.append("OUT.TXT holds %r, expected %r" % (decode(files.get("OUT.TXT")), want.decode("cp866")))
@@ -185,15 +191,11 @@ READER_KEYS = [
 ]
 # The column of READER_KEYS each reader's lines come from.
 READER_COLUMN = {"1610": 1, "1611": 1, "1600": 2, "1601": 2, "2101": 3, "2106": 3, "2107": 3, "2108": 3}
-READER_GROUPS = {
-    "readers-int16": ["1600", "1601", "1610", "1611"],
-    "readers-int21": ["2101", "2106", "2107", "2108"],
-}
 # INT 21h AH=0Ah: a line with р and Ё in it, both cases, Backspace over one
 # letter; what the buffer holds then.
 LINE_KEYS = ["q", RCTRL, "q", "h", ("shift", "h"), "grave_accent", ("shift", "grave_accent"), "x", "backspace",
              "caps_lock", "h", "grave_accent", "caps_lock", RCTRL, "w", "ret"]
-LINE_BYTES = "71 A9 E0 90 F1 F0 90 F0 77"
+LINE_BYTES = b"71 A9 E0 90 F1 F0 90 F0 77\r\n"
 
 
 def reader_lines(function):
@@ -206,44 +208,71 @@ def reader_lines(function):
     return "".join(line + "\r\n" for line in lines).encode()
 
 
-def reader_count():
-    return sum(1 for key in READER_KEYS if key[1] is not None)
+def reader_case(function):
+    """READKEYS through one reader: the keys of READER_KEYS, or for 210A a line."""
+    if function == "210A":
+        keys, count, want = LINE_KEYS, 40, LINE_BYTES
+    else:
+        keys, want = [key[0] for key in READER_KEYS], reader_lines(function)
+        count = sum(1 for key in READER_KEYS if key[1] is not None)
 
-
-def readers_case(functions):
     def run(boot, setting):
-        batch = ["A:\\ZUV.COM > ZUV.TXT"]
-        for function in functions:
-            batch += [*marker(function), "A:\\READKEYS.COM %s %d R%s.TXT" % (function, reader_count(), function)]
-        batch += [*marker("line"), "A:\\READKEYS.COM 210A 40 R210A.TXT", *marker("done")]
-        problems = []
+        batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("type"),
+                 "A:\\READKEYS.COM %s %d KEYS.TXT" % (function, count), *marker("done")]
         with boot({}, batch, setting) as m:
-            for function in functions:
-                m.wait_line("@@" + function)
-                m.keys(key[0] for key in READER_KEYS)
-                if not waited(m, "@@" + next_marker(functions, function)):
-                    problems.append("READKEYS %s still waits for keys after all %d were typed: fewer arrived"
-                                    % (function, reader_count()))
-                    break
-            else:
-                m.keys(LINE_KEYS)
-                if not waited(m, "@@done"):
-                    problems.append("READKEYS 210A still waits after Enter")
+            problems = pace(m, "type")
+            if problems:
+                return problems
+            m.keys(keys)
+            if not waited(m, "@@done"):
+                problems.append("READKEYS %s still waits after all %d keys were typed: fewer arrived"
+                                % (function, len(keys)))
             files = m.finish()
-        for function in functions:
-            got, want = files.get("R%s.TXT" % function), reader_lines(function)
-            if got is not None and got != want:
-                problems.append("READKEYS %s gave %s; expected %s" % (function, lines_of(got), lines_of(want)))
-        got = files.get("R210A.TXT")
-        if got is not None and got != LINE_BYTES.encode() + b"\r\n":
-            problems.append("READKEYS 210A gave %r; expected %r" % (got, LINE_BYTES))
+        problems = pace_checked(files, m) + problems
+        got = files.get("KEYS.TXT")
+        if got is not None and got != want:
+            problems.append("READKEYS %s gave %s; expected %s" % (function, lines_of(got), lines_of(want)))
         return problems + loaded(files)
     return run
 
 
-def next_marker(functions, function):
-    position = functions.index(function)
-    return functions[position + 1] if position + 1 < len(functions) else "line"
+READERS = ["1600", "1601", "1610", "1611", "2101", "2106", "2107", "2108", "210A"]
+
+
+# ------------------------------------------------------------------ the pace
+# Before ZUV loads, these keys go to READKEYS 1610 at the pace of every case:
+# the BIOS alone must give each of them once, else the keys are not arriving
+# as they are sent and the case tells nothing about ZUV.
+PACE_KEYS = [("q", "1071"), (("shift", "w"), "1157"), ("caps_lock", None), ("e", "1245"), ("caps_lock", None),
+             ("up", "48E0"), ("kp_divide", "E02F"), ((RCTRL, "r"), "1312"), (RALT, None), ("t", "1474"),
+             ("right", "4DE0"), ("kp_enter", "E00D")]
+PACE_WORDS = "".join(word + "\r\n" for _, word in PACE_KEYS if word).encode()
+PACE_BATCH = [*marker("pace"), "A:\\READKEYS.COM 1610 %d PACE.TXT" % sum(1 for _, w in PACE_KEYS if w)]
+PACE_FAILED = "pace: "
+
+
+def pace(m, next_phase):
+    """Types the pace keys once the batch of PACE_BATCH asks for them and
+    waits for the marker of next_phase; problems when they did not all come."""
+    m.wait_line("@@pace")
+    m.keys(key for key, _ in PACE_KEYS)
+    if waited(m, "@@" + next_phase):
+        return []
+    return [pace_failure("fewer keys (READKEYS still waits)", m)]
+
+
+def pace_checked(files, m):
+    """Problems when the BIOS alone did not give the pace keys as sent."""
+    got = files.get("PACE.TXT")
+    if got == PACE_WORDS:
+        return []
+    return [pace_failure(lines_of(got) if got is not None else "nothing", m)]
+
+
+def pace_failure(arrived, m):
+    return (PACE_FAILED + "without ZUV the BIOS gave %s for %s: keys held %d ms, %d ms apart, do not arrive as "
+            "sent on this host now%s" % (arrived, lines_of(PACE_WORDS), machines.HOLD_MS, machines.PAUSE_MS,
+                                       "; " + m.pace_problem() if m.pace_problem() else ""))
 
 
 def waited(m, line, seconds=20):
@@ -274,15 +303,17 @@ SWITCH_KEYS = [
 
 def switch_keys(boot, setting):
     count = sum(1 for _, word in SWITCH_KEYS if word)
-    batch = ["A:\\ZUV.COM /S > ZUV.TXT", *marker("type"), "A:\\READKEYS.COM 1610 %d KEYS.TXT" % count,
-             *marker("done")]
-    problems = []
+    batch = [*PACE_BATCH, "A:\\ZUV.COM /S > ZUV.TXT", *marker("type"),
+             "A:\\READKEYS.COM 1610 %d KEYS.TXT" % count, *marker("done")]
     with boot({}, batch, setting) as m:
-        m.wait_line("@@type")
+        problems = pace(m, "type")
+        if problems:
+            return problems
         m.keys(key for key, _ in SWITCH_KEYS)
         if not waited(m, "@@done"):
             problems.append("READKEYS still waits after all %d keys were typed: fewer arrived" % count)
         files = m.finish()
+    problems = pace_checked(files, m) + problems
     want = "".join(word + "\r\n" for _, word in SWITCH_KEYS if word).encode()
     got = files.get("KEYS.TXT")
     if got is not None and got != want:
@@ -366,7 +397,7 @@ def life_cycle(boot, setting):
     """ZUV loads, takes another layout, unloads with the memory and vectors
     given back; refuses to unload under HOOK09 and keeps typing."""
     vectors = lambda tag: ["A:\\VECTOR.COM %s > V%s%s.TXT" % (v, v, tag) for v in VECTORS]
-    batch = ["A:\\MEMFREE.COM > M0.TXT", *vectors("A"),
+    batch = [*PACE_BATCH, *marker("paced"), "A:\\MEMFREE.COM > M0.TXT", *vectors("A"),
              *saying("A:\\ZUV.COM", "Z1"), "A:\\MEMFREE.COM > M1.TXT",
              *saying("A:\\ZUV.COM OTHER.KBD", "Z2"), "A:\\MEMFREE.COM > M2.TXT",
              *marker("reloaded"), "A:\\READKEYS.COM 1610 2 RELOADED.TXT",
@@ -374,14 +405,17 @@ def life_cycle(boot, setting):
              *saying("A:\\ZUV.COM /U", "Z4"),
              *saying("A:\\ZUV.COM", "Z5"), "A:\\HOOK09.COM > HOOK.TXT", *saying("A:\\ZUV.COM /U", "Z6"),
              *marker("hooked"), "A:\\READKEYS.COM 1610 2 HOOKED.TXT", *marker("done")]
-    problems = []
     with boot({"OTHER.KBD": OTHER_LAYOUT}, batch, setting) as m:
+        problems = pace(m, "paced")
+        if problems:
+            return problems
         for phase in ("reloaded", "hooked"):
             m.wait_line("@@" + phase)
             m.keys([RCTRL, "q", RCTRL, "q"])
         if not waited(m, "@@done"):
             problems.append("READKEYS still waits after the keys were typed: fewer arrived")
         files = m.finish()
+    problems = pace_checked(files, m) + problems
     problems += said(files, "Z1", LOADED)
     problems += said(files, "Z2", b"ZUV: already loaded; it types with the layout OTHER.KBD\r\n")
     problems += said(files, "Z3", UNLOADED)
@@ -443,10 +477,13 @@ TYPED_REPORT = [
 def edit_and_count(boot, setting):
     """ZUVKBD changes q's Russian letter and saves, ZUV takes it, q types the
     new letter, ZUVSTAT shows every key pressed."""
-    batch = [*saying("A:\\ZUV.COM", "Z1"), "A:\\ZUVKBD.COM", *saying("A:\\ZUV.COM", "Z2"),
+    batch = [*PACE_BATCH, *saying("A:\\ZUV.COM", "Z1"), *marker("edit"), "A:\\ZUVKBD.COM",
+             *saying("A:\\ZUV.COM", "Z2"),
              *marker("type"), "A:\\READKEYS.COM 1610 1 TYPED.TXT", "A:\\ZUVSTAT.COM > STAT.TXT", *marker("done")]
-    problems = []
     with boot({}, batch, setting) as m:
+        problems = pace(m, "edit")
+        if problems:
+            return problems
         m.wait_line(EDITOR_TITLE)
         m.keys(EDIT_KEYS)
         m.wait_line("@@type")
@@ -463,6 +500,7 @@ def edit_and_count(boot, setting):
         if not waited(m, "@@done"):
             problems.append("ZUVSTAT did not end with Esc")
         files = m.finish()
+    problems = pace_checked(files, m) + problems
     if files.get("ZUV.KBD") != EDITED_LAYOUT:
         problems.append("ZUVKBD did not save q's Russian lower case as ъ")
     if files.get("TYPED.TXT") != b"10EA\r\n":
@@ -482,12 +520,16 @@ PICKED_LAYOUT = scenarios.with_record(scenarios.with_record(DEFAULT_LAYOUT, 9, p
 
 
 def pick_typed(boot, setting):
-    batch = ["A:\\ZUV.COM > ZUV.TXT", "A:\\ZUVKBD.COM", *marker("done")]
+    batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("edit"), "A:\\ZUVKBD.COM", *marker("done")]
     with boot({}, batch, setting) as m:
+        problems = pace(m, "edit")
+        if problems:
+            return problems
         m.wait_line(EDITOR_TITLE)
         m.keys(PICK_KEYS)
         problems = [] if waited(m, "@@done") else ["ZUVKBD did not end: %s" % show(m.screen())]
         files = m.finish()
+    problems = pace_checked(files, m) + problems
     if files.get("ZUV.KBD") != PICKED_LAYOUT:
         got = files.get("ZUV.KBD") or b""
         changed = [(i, got[i]) for i in range(min(len(got), 479)) if got[i] != DEFAULT_LAYOUT[i]]
@@ -500,11 +542,12 @@ def pick_typed(boot, setting):
 def reboot(boot, setting):
     """Ctrl+Alt+Del with ZUV loaded restarts the machine: the boot runs to the
     prompt, ZUV loads afresh and types."""
-    batch = ["A:\\ZUV.COM >> ZUV.TXT", "IF EXIST BOOTED.TXT GOTO again", "ECHO once> BOOTED.TXT",
-             *marker("first"), "GOTO end", ":again", *marker("again"), ":end"]
-    problems = []
+    batch = ["IF EXIST BOOTED.TXT GOTO again", *PACE_BATCH, "A:\\ZUV.COM >> ZUV.TXT", "ECHO once> BOOTED.TXT",
+             *marker("first"), "GOTO end", ":again", "A:\\ZUV.COM >> ZUV.TXT", *marker("again"), ":end"]
     with boot({}, batch, setting) as m:
-        m.wait_line("@@first")
+        problems = pace(m, "first")
+        if problems:
+            return problems
         m.wait_for(prompt_row, "the prompt")
         m.key("ctrl", "alt", "delete")
         m.wait_line("@@again")
@@ -512,6 +555,7 @@ def reboot(boot, setting):
         m.keys(typed_text("echo ") + [RCTRL, *"qwerty", RCTRL] + typed_text(">out.txt") + ["ret"])
         m.wait_for(lambda rows: prompt_row(rows) - 1 > row, "the prompt after the echo")
         files = m.finish()
+    problems = pace_checked(files, m) + problems
     if files.get("ZUV.TXT") != LOADED * 2:
         problems.append("ZUV said %r in the two boots, expected %r twice" % (files.get("ZUV.TXT"), LOADED))
     if files.get("OUT.TXT") != cp866("йцукен\r\n"):
@@ -539,7 +583,7 @@ TOOLS = ("READKEYS", "KEYWAIT", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "VECT
 CASES = {
     **{name: (prompt_case(name), BOTH + ([ISA_CIRRUS] if name == "prompt-russian" else []))
        for name in PROMPT_LINES},
-    **{name: (readers_case(functions), BOTH) for name, functions in READER_GROUPS.items()},
+    **{"reader-" + function: (reader_case(function), BOTH) for function in READERS},
     "switch-keys": (switch_keys, BOTH),
     "font": (font, [THROTTLED, CIRRUS]),
     "life-cycle": (life_cycle, [THROTTLED]),

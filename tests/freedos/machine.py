@@ -52,6 +52,10 @@ class Machine:
         os.makedirs(folder)
         self.image = os.path.join(folder, "floppy.img")
         shutil.copyfile(floppy, self.image)
+        # The kernel halts the processor while DOS waits for a key, as FreeDOS
+        # installs itself: a waiting machine then leaves the host's core free.
+        config = mtools("mtype", "-i", self.image, "::/CONFIG.SYS")
+        files = {**files, "CONFIG.SYS": config.rstrip(b"\r\n\x1a") + b"\r\nIDLEHALT=1\r\n"}
         for name, data in files.items():
             path = os.path.join(folder, "put", name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
