@@ -12,8 +12,13 @@
 ; and the Russian mode; Right Alt alone switches the frame-drawing mode on and
 ; off. Used with another key they are Ctrl and Alt as ever. With /S (for the
 ; 84-key keyboards, which have neither) Ctrl+Left Shift and Alt+Left Shift,
-; pressed together and released, switch instead. The Scroll Lock light is on
-; in the Russian mode.
+; pressed together and released, switch instead. The Scroll Lock flag is on
+; in the Russian mode (the BIOS sets the light by it). A layout's character
+; comes with its key's scan code, but E0h and F0h with 0, as Alt and the
+; keypad give them: with a scan code BIOSes take them for gray keys.
+;
+; The codes come from the BIOS's INT 15h AH=4Fh call where it makes one (AT
+; class), else (PC, XT) from port 60h.
 ;
 ; Fonts: the glyphs where CP866 differs from the ROM's CP437 (80h-AFh,
 ; E0h-FFh), 8x8, 8x14 and 8x16, loaded again after every text mode set and
@@ -49,6 +54,15 @@ ALT_MAKE        equ 38h            ; after E0h the right one
 LEFT_SHIFT_MAKE equ 2Ah
 SPACE_SCAN      equ 39h
 KEYBOARD_DATA   equ 60h
+KEYBOARD_INTERCEPT equ 4Fh         ; INT 15h AH: the BIOS's call with each code
+SYSTEM_CONFIG   equ 0C0h           ; INT 15h AH: ES:BX = the configuration table
+CONFIG_FEATURES equ 5              ; its first feature byte:
+FEATURE_CALLOUT equ 10h            ; INT 09h calls INT 15h AH=4Fh
+CARRY_FLAG      equ 01h
+; Characters that BIOSes read as a gray or an extended key's when they come
+; with a scan code: a layout puts them with none, as Alt and the keypad do.
+GRAY_MARK       equ 0E0h
+EXTENDED_MARK   equ 0F0h
 
 BIOS_DATA       equ 0040h
 SHIFT_FLAGS     equ 0017h
@@ -152,10 +166,12 @@ NAME_BYTES      equ 128
 
 ; ---------------------------------------------------------------- resident
 ; What a second ZUV checks before it trusts the copy that answers.
-residentMark    db 'ZUV driver 2', 0
+residentMark    db 'ZUV driver 3', 0
 MARK_BYTES      equ $ - residentMark
 old09           dd 0
 old10           dd 0
+old15           dd 0
+biosCallout     db 0               ; the BIOS hands each code to INT 15h AH=4Fh
 russian         db 0               ; the letter mode: 0 normal, 1 Russian
 frames          db 0               ; the frame-drawing mode is on
 armed           db ARMED_NONE
@@ -320,10 +336,13 @@ in_text_mode:
 .done:
         ret
 
-; The code is read before the BIOS runs: once the BIOS has acknowledged the
-; interrupt, port 60h may already hold the next one. The words that the BIOS
-; (and a keyboard driver inside it) puts into its buffer are then given the
-; layout's characters.
+; The words that the BIOS (and a keyboard driver inside it) puts into its
+; buffer are given the layout's characters once it has run. The code itself
+; comes from the BIOS through INT 15h AH=4Fh where it makes that call: a
+; second read of port 60h can take the next byte of a key's codes from a
+; controller that hands it over at once. Without the call (the PC and XT)
+; the code is read before the BIOS runs: once the BIOS has acknowledged the
+; interrupt, port 60h may already hold the next one.
 int09_hook:
         push    ax
         push    bx
@@ -336,11 +355,13 @@ int09_hook:
         pop     ds
         mov     ax, BIOS_DATA
         mov     es, ax
+        mov     byte [extendedKey], 0
+        mov     byte [keyPressed], 0
+        cmp     byte [biosCallout], 0
+        jne     .bios_reads
         in      al, KEYBOARD_DATA
-        call    note_code
-        ; Set before the BIOS runs: it brings the lights in line with its
-        ; flags on its way out.
-        call    show_mode_light
+        call    note_code_and_light
+.bios_reads:
         push    word [es:BUFFER_TAIL]
         pushf
         call    far [old09]
@@ -357,11 +378,55 @@ int09_hook:
         pop     ax
         iret
 
+; The BIOS's call for each code it reads, AL the code: noted if the BIOS is
+; to take it after the programs that hooked the call before (CF set on their
+; return), which get it as it came and whose AL and CF go back to the BIOS.
+int15_hook:
+        cmp     ah, KEYBOARD_INTERCEPT
+        je      .intercept
+        jmp     far [cs:old15]
+.intercept:
+        pushf
+        call    far [cs:old15]
+        jnc     .flags
+        push    ax
+        push    bx
+        push    cx
+        push    ds
+        push    es
+        push    cs
+        pop     ds
+        mov     bx, BIOS_DATA
+        mov     es, bx
+        call    note_code_and_light
+        pop     es
+        pop     ds
+        pop     cx
+        pop     bx
+        pop     ax
+        stc
+.flags:
+        ; The caller's flags, but the carry the chain left.
+        push    bp
+        mov     bp, sp
+        jc      .carry
+        and     byte [bp + 6], ~CARRY_FLAG & 0FFh
+        pop     bp
+        iret
+.carry:
+        or      byte [bp + 6], CARRY_FLAG
+        pop     bp
+        iret
+
+; Set before the BIOS takes the code: it brings the lights in line with its
+; flags on its way out.
+note_code_and_light:
+        call    note_code
+        jmp     show_mode_light
+
 ; In: AL = a code from the keyboard. Counts make codes and follows the
-; presses of the keys that may switch the mode.
+; presses of the keys that may switch the mode. Keeps AL.
 note_code:
-        mov     byte [extendedKey], 0
-        mov     byte [keyPressed], 0
         cmp     byte [codesToSkip], 0
         je      .fresh
         dec     byte [codesToSkip]
@@ -516,7 +581,9 @@ translate_words:
         jne     .next
 .plain:
         call    pick_char
-        mov     [es:di], al
+        mov     ah, [es:di + 1]
+        call    scan_for_char
+        mov     [es:di], ax
 .next:
         call    next_slot
         jmp     .word
@@ -529,6 +596,7 @@ translate_words:
         jz      .other_key
         call    pick_char
         mov     ah, [keyPressed]
+        call    scan_for_char
         xor     cl, cl
         cmp     di, [es:BUFFER_TAIL]
         jne     .owed
@@ -643,6 +711,18 @@ pick_char:
         mov     al, [si]
         ret
 
+; In: AL = a layout's character, AH = its key's scan code. Out: AH = the
+; scan code it goes into the buffer with.
+scan_for_char:
+        cmp     al, GRAY_MARK
+        je      .none
+        cmp     al, EXTENDED_MARK
+        jne     .done
+.none:
+        xor     ah, ah
+.done:
+        ret
+
 show_mode_light:
         and     byte [es:SHIFT_FLAGS], ~SCROLL_LOCK_ON & 0FFh
         cmp     byte [frames], 0
@@ -703,6 +783,17 @@ install:
         mov     ax, 2509h
         mov     dx, int09_hook
         int     21h
+        call    find_callout
+        jz      .callout_done
+        mov     ax, 3515h
+        int     21h
+        mov     [old15], bx
+        mov     [old15 + 2], es
+        mov     ax, 2515h
+        mov     dx, int15_hook
+        int     21h
+        mov     byte [biosCallout], 1
+.callout_done:
         mov     ax, BIOS_DATA
         mov     es, ax
         mov     cl, [es:CHAR_HEIGHT]
@@ -738,8 +829,26 @@ install:
         mov     ax, 3100h
         int     21h
 
+; Out: ZF clear when the BIOS's INT 09h calls INT 15h AH=4Fh with each code
+; (its configuration table says so; BIOSes before the AT have none).
+find_callout:
+        push    es
+        mov     ah, SYSTEM_CONFIG
+        stc
+        int     15h
+        jc      .none
+        test    ah, ah
+        jnz     .none
+        test    byte [es:bx + CONFIG_FEATURES], FEATURE_CALLOUT
+        pop     es
+        ret
+.none:
+        cmp     al, al
+        pop     es
+        ret
+
 ; Ctrl+C and Ctrl+Break do nothing from here until the program stays
-; resident: stopped halfway, it would leave INT 09h and INT 10h in memory
+; resident: stopped halfway, it would leave INT 09h, 10h and 15h in memory
 ; that DOS gives to the next program.
 ignore_breaks:
         mov     ax, 351Bh
@@ -800,6 +909,17 @@ unload:
         jne     .taken
         cmp     bx, int10_hook
         jne     .taken
+        mov     es, [resident]
+        cmp     byte [es:biosCallout], 0
+        je      .vectors_ours
+        mov     ax, 3515h
+        int     21h
+        mov     dx, es
+        cmp     dx, [resident]
+        jne     .taken
+        cmp     bx, int15_hook
+        jne     .taken
+.vectors_ours:
         push    ds
         mov     ds, [resident]
         mov     ax, 2509h
@@ -810,6 +930,13 @@ unload:
         lds     dx, [old10]
         int     21h
         mov     ds, [cs:resident]
+        cmp     byte [biosCallout], 0
+        je      .font_check
+        mov     ax, 2515h
+        lds     dx, [old15]
+        int     21h
+        mov     ds, [cs:resident]
+.font_check:
         mov     ax, [fontGlyphs]
         or      ax, [fontGlyphs + 2]
         or      ax, [fontGlyphs + 4]

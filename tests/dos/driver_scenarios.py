@@ -397,15 +397,15 @@ def show_counts(counts):
 
 
 # ZUVKBD on real keys: down from ` to q, its panel, right to the Russian
-# lower case, the picker; Right Ctrl, ] types ъ there, Right Ctrl; Enter picks
-# it, Esc Esc and Enter save.
-EDIT_KEYS = ("Down", "Return", "Right", "Right", "Right", "Return", RCTRL, "bracketright", RCTRL,
+# lower case, the picker; Right Ctrl, h types р (E0h) there, Right Ctrl;
+# Enter picks it, Esc Esc and Enter save.
+EDIT_KEYS = ("Down", "Return", "Right", "Right", "Right", "Return", RCTRL, "h", RCTRL,
              "Return", ESCAPE, ESCAPE, "Return")
-HARD_SIGN = "ъ".encode("cp866")[0]
+PICKED = "р"
 # The record of "q" in the default layout.
 Q_RECORD = 139
 # The report of the whole run: the make codes counted (the arrows and Right
-# Ctrl come after E0h and are not) are Enter 4, Esc 2 + 1, q 1 and ] 1; the
+# Ctrl come after E0h and are not) are Enter 4, Esc 2 + 1, q 1 and h 1; the
 # rate (line 5) depends on how long the typing took and is not compared.
 MARGIN = " " * 29
 WHOLE_RUN_REPORT = [
@@ -422,7 +422,7 @@ WHOLE_RUN_REPORT = [
     MARGIN + "╟────────────╫───────╢",
     MARGIN + "║ Q          ║     1 ║",
     MARGIN + "╟────────────╫───────╢",
-    MARGIN + "║ ] }        ║     1 ║",
+    MARGIN + "║ H          ║     1 ║",
     MARGIN + "╚════════════╩═══════╝",
 ]
 
@@ -443,10 +443,11 @@ def whole_system(builds, keep):
     problems += expect_results(run, [
         ("ZUV", 0, b"ZUV: loaded with the layout ZUV.KBD\r\n"),
         ("ZUV again", 0, b"ZUV: already loaded; it types with the layout ZUV.KBD\r\n")])
-    edited = scenarios.with_record(DEFAULT_LAYOUT, Q_RECORD, plus4=HARD_SIGN)
+    edited = scenarios.with_record(DEFAULT_LAYOUT, Q_RECORD, plus4=cp866(PICKED)[0])
     if run.work.get("ZUV.KBD") != edited:
-        problems.append("ZUVKBD did not save q's Russian lower case as ъ")
-    problems += check_key_case(KeyCase("q after the reload", (), [(0x10, "ъ")]), run.io.get("TYPED.BIN"))
+        problems.append(f"ZUVKBD did not save q's Russian lower case as {PICKED}")
+    # E0h comes with scan code 0.
+    problems += check_key_case(KeyCase("q after the reload", (), [(0x00, PICKED)]), run.io.get("TYPED.BIN"))
     outcome = machines.Outcome("DOS", exit_code=run.result(3)[0], stdout=run.result(3)[1],
                                dumps=machines.dumps_in(run.io))
     expect = Expect(outcome)
@@ -686,10 +687,223 @@ def font_on(machine, builds, keep):
     return problems
 
 
+# ---------------------------------------------------------------- every character through every reader
+# The readers of READKEYS.COM: INT 16h AH=00h, 01h (peeked, then taken), 10h,
+# 11h; INT 21h AH=01h, 06h, 07h, 08h (a byte a line), 0Ah (one line).
+BIOS_READERS = ("1600", "1601", "1610", "1611")
+DOS_READERS = ("2101", "2106", "2107", "2108")
+LINE_READER = "210A"
+READERS = BIOS_READERS + DOS_READERS + (LINE_READER,)
+# The table layout: each key's cap, its xdotool name, and the words INT 16h
+# must give for its six characters (normal, Russian and frame mode, lower
+# and upper case), scan code first. Together they are every code from 20h to
+# FFh (E0h-F9h twice). A character comes with its key's scan code, but E0h
+# and F0h come with 0, as Alt and the keypad give them: with a scan code
+# every BIOS takes them for a gray key's and an extended key's word.
+TABLE_KEYS = r"""
+`  grave        2920 2921 2922 2923 2924 2925
+1  1            0226 0227 0228 0229 022A 022B
+2  2            032C 032D 032E 032F 0330 0331
+3  3            0432 0433 0434 0435 0436 0437
+4  4            0538 0539 053A 053B 053C 053D
+5  5            063E 063F 0640 0641 0642 0643
+6  6            0744 0745 0746 0747 0748 0749
+7  7            084A 084B 084C 084D 084E 084F
+8  8            0950 0951 0952 0953 0954 0955
+9  9            0A56 0A57 0A58 0A59 0A5A 0A5B
+0  0            0B5C 0B5D 0B5E 0B5F 0B60 0B61
+-  minus        0C62 0C63 0C64 0C65 0C66 0C67
+=  equal        0D68 0D69 0D6A 0D6B 0D6C 0D6D
+q  q            106E 106F 1070 1071 1072 1073
+w  w            1174 1175 1176 1177 1178 1179
+e  e            127A 127B 127C 127D 127E 127F
+r  r            1380 1381 1382 1383 1384 1385
+t  t            1486 1487 1488 1489 148A 148B
+y  y            158C 158D 158E 158F 1590 1591
+u  u            1692 1693 1694 1695 1696 1697
+i  i            1798 1799 179A 179B 179C 179D
+o  o            189E 189F 18A0 18A1 18A2 18A3
+p  p            19A4 19A5 19A6 19A7 19A8 19A9
+[  bracketleft  1AAA 1AAB 1AAC 1AAD 1AAE 1AAF
+]  bracketright 1BB0 1BB1 1BB2 1BB3 1BB4 1BB5
+a  a            1EB6 1EB7 1EB8 1EB9 1EBA 1EBB
+s  s            1FBC 1FBD 1FBE 1FBF 1FC0 1FC1
+d  d            20C2 20C3 20C4 20C5 20C6 20C7
+f  f            21C8 21C9 21CA 21CB 21CC 21CD
+g  g            22CE 22CF 22D0 22D1 22D2 22D3
+h  h            23D4 23D5 23D6 23D7 23D8 23D9
+j  j            24DA 24DB 24DC 24DD 24DE 24DF
+k  k            00E0 25E1 25E2 25E3 25E4 25E5
+l  l            26E6 26E7 26E8 26E9 26EA 26EB
+;  semicolon    27EC 27ED 27EE 27EF 00F0 27F1
+'  apostrophe   28F2 28F3 28F4 28F5 28F6 28F7
+z  z            2CF8 2CF9 2CFA 2CFB 2CFC 2CFD
+x  x            2DFE 2DFF 00E0 2DE1 2DE2 2DE3
+c  c            2EE4 2EE5 2EE6 2EE7 2EE8 2EE9
+v  v            2FEA 2FEB 2FEC 2FED 2FEE 2FEF
+b  b            00F0 30F1 30F2 30F3 30F4 30F5
+n  n            31F6 31F7 31F8 31F9 31FA 31FB
+m  m            32FC 32FD 32FE 32FF 00E0 32E1
+,  comma        33E2 33E3 33E4 33E5 33E6 33E7
+.  period       34E8 34E9 34EA 34EB 34EC 34ED
+/  slash        35EE 35EF 00F0 35F1 35F2 35F3
+\  backslash    2BF4 2BF5 2BF6 2BF7 2BF8 2BF9
+"""
+
+
+def table_rows():
+    """(cap, key name, words) of each line of TABLE_KEYS."""
+    rows = []
+    for line in TABLE_KEYS.strip("\n").splitlines():
+        cap, name, *words = line.split()
+        rows.append((cap, name, [int(word, 16) for word in words]))
+    return rows
+
+
+TABLE_ROWS = table_rows()
+TABLE_LAYOUT = DEFAULT_LAYOUT[:9] + b"".join(
+    bytes([ord(cap), 0, *(word & 0xFF for word in words), 0, 0]) for cap, _, words in TABLE_ROWS)
+# The keys typed in each mode (switched on and off around them), and the
+# record bytes of their characters: lower, then upper case, key by key.
+TABLE_MODES = [((), ()), ((RCTRL,), (RCTRL,)), ((RALT,), (RALT,))]
+
+
+def table_phase(mode):
+    """The keys typed for one mode of the table, and the words they give."""
+    on, off = TABLE_MODES[mode]
+    keys, words = list(on), []
+    for _, name, row in TABLE_ROWS:
+        keys += [name, "shift+" + name]
+        words += row[2 * mode:2 * mode + 2]
+    return tuple(keys + list(off)), words
+
+
+# р and Ё (and Р, ё) of the default layout in the Russian mode, with Shift
+# and Caps Lock, and the words INT 16h must give for them.
+RU_KEYS = (RCTRL, "h", "shift+h", "grave", "shift+grave", "Caps_Lock", "h", "shift+h", "grave", "shift+grave",
+           "Caps_Lock", RCTRL)
+RU_WORDS = [0x00E0, 0x2390, 0x29F1, 0x00F0, 0x2390, 0x00E0, 0x00F0, 0x29F1]
+
+
+def reader_lines(reader, words):
+    """What READKEYS writes with that reader for keys that give words."""
+    if reader in BIOS_READERS:
+        return [f"{word:04X}" for word in words]
+    if reader in DOS_READERS:
+        return [f"{word & 0xFF:02X}" for word in words]
+    return [" ".join(f"{word & 0xFF:02X}" for word in words)]
+
+
+def readers_check(reader, builds, keep):
+    """The table layout's characters, each mode in one READKEYS run, then
+    р and Ё of the default layout, through one reader."""
+    batch, phases, expected = ["D:\\ZUV.COM E:\\TABLE.KBD > E:\\DRIVER.TXT"], [], {}
+    runs = [table_phase(mode) for mode in range(len(TABLE_MODES))]
+    for number, (keys, words) in enumerate(runs, 1):
+        if reader == LINE_READER:
+            keys, count = keys + ("Return",), len(words) + 1
+        else:
+            count = len(words)
+        batch += [ready_line(number), f"D:\\READKEYS.COM {reader} {count} E:\\TABLE{number}.TXT"]
+        phases.append(keys)
+        expected[f"TABLE{number}.TXT"] = reader_lines(reader, words)
+    number = len(runs) + 1
+    ru_keys = RU_KEYS + ("Return",) if reader == LINE_READER else RU_KEYS
+    batch += ["D:\\ZUV.COM D:\\ZUV.KBD > NUL", ready_line(number),
+              f"D:\\READKEYS.COM {reader} {len(RU_WORDS) + (reader == LINE_READER)} E:\\RU.TXT"]
+    phases.append(ru_keys)
+    expected["RU.TXT"] = reader_lines(reader, RU_WORDS)
+    run = run_dos(f"readers-{reader}", builds, batch, phases, io_files={"TABLE.KBD": TABLE_LAYOUT}, keep=keep)
+    problems = [run.problem] if run.problem else []
+    problems += [] if run.io.get("DRIVER.TXT") == b"ZUV: loaded with the layout E:\\TABLE.KBD\r\n" else \
+        [f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}"]
+    for name, lines in expected.items():
+        got = run.io.get(name)
+        if got is None:
+            problems.append(f"{reader}: READKEYS wrote no {name} (keys lost)")
+            continue
+        got = got.decode("ascii", errors="replace").split("\r\n")[:-1]
+        wrong = [f"{want} as {have}" for want, have in zip(lines, got) if want != have]
+        if wrong or len(got) != len(lines):
+            problems.append(f"{reader} {name}: {len(wrong)} wrong of {len(lines)}: {', '.join(wrong[:12])}"
+                            + ("" if len(got) == len(lines) else f"; {len(got)} lines, expected {len(lines)}"))
+    return problems, []
+
+
+def readers_checks():
+    return {f"zuv-readers-{reader}": functools.partial(readers_check, reader) for reader in READERS}
+
+
+
+# At the DOS prompt (a second COMMAND.COM on DOSBox): ECHO of р and Ё with
+# Shift and Caps Lock into a file, and EXIT.
+PROMPT_KEYS = ("e", "c", "h", "o", "space", *RU_KEYS, "shift+period", "e", "shift+semicolon", "backslash", "p",
+               "period", "t", "x", "t", "Return", "e", "x", "i", "t", "Return")
+PROMPT_ECHOED = bytes([0xE0, 0x90, 0xF1, 0xF0, 0x90, 0xE0, 0xF0, 0xF1]) + b"\r\n"
+
+
+def prompt(builds, keep):
+    batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1), "COMMAND", "ECHO done> E:\\DONE.TXT"]
+    run = run_dos("prompt", builds, batch, [PROMPT_KEYS], keep=keep)
+    problems = [run.problem] if run.problem else []
+    problems += loaded_problems(run)
+    if run.io.get("P.TXT") != PROMPT_ECHOED:
+        problems.append(f"ECHO at the prompt wrote {run.io.get('P.TXT')!r}, expected {PROMPT_ECHOED!r}")
+    if run.io.get("DONE.TXT") is None:
+        problems.append("EXIT typed at the prompt did not end the second shell")
+    return problems, []
+
+
+# ---------------------------------------------------------------- where the scan codes come from
+# Where the BIOS calls INT 15h AH=4Fh with each code (its configuration table
+# says so), ZUV takes the codes there and reads no port; elsewhere it reads
+# port 60h. HOOK15 /X, loaded first, hides the table as a PC or XT BIOS has
+# none. The gray keys must come once each, Right Ctrl and Right Alt switch
+# alone and are Ctrl with another key, and a second program on INT 15h after
+# ZUV keeps ZUV /U from unloading it where ZUV took INT 15h, and only there.
+SCAN_CODE_KEYS = ("Up", "Home", RCTRL, "h", RCTRL, RALT, "q", RALT, RCTRL + "+w", "Delete", "KP_Enter")
+SCAN_CODE_WORDS = [0x48E0, 0x47E0, 0x00E0, 0x10DA, 0x1117, 0x53E0, 0xE00D]
+FROM_BIOS, FROM_PORT = "INT 15h AH=4Fh", "port 60h"
+
+
+def taken_from(vector09, vector15):
+    """Where ZUV takes the codes, by the vectors VECTOR.COM wrote: INT 15h
+    is ZUV's (the segment of its INT 09h) when it takes them there."""
+    if not vector09 or not vector15:
+        return None
+    return FROM_BIOS if vector15[:4] == vector09[:4] else FROM_PORT
+
+
+def scan_codes(hidden_table):
+    def check(builds, keep):
+        first = ["D:\\HOOK15.COM /X > NUL"] if hidden_table else []
+        batch = [*first, "D:\\ZUV.COM > E:\\DRIVER.TXT", "D:\\VECTOR.COM 09 > E:\\V09.TXT",
+                 "D:\\VECTOR.COM 15 > E:\\V15.TXT", ready_line(1),
+                 f"D:\\READKEYS.COM 1610 {len(SCAN_CODE_WORDS)} E:\\KEYS.TXT",
+                 "D:\\HOOK15.COM > NUL", *output_line("D:\\ZUV.COM /U", 1)]
+        run = run_dos("scan-codes-" + ("port" if hidden_table else "bios"), builds, batch, [SCAN_CODE_KEYS],
+                      keep=keep)
+        problems = [run.problem] if run.problem else []
+        problems += loaded_problems(run)
+        want = FROM_PORT if hidden_table else FROM_BIOS
+        got = taken_from(run.io.get("V09.TXT"), run.io.get("V15.TXT"))
+        if got != want:
+            problems.append(f"the codes taken from {got}, expected {want}")
+        keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
+        if keys != reader_lines("1610", SCAN_CODE_WORDS):
+            problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', SCAN_CODE_WORDS))}")
+        problems += expect_results(run, [("ZUV /U after HOOK15", 0, b"ZUV: unloaded\r\n") if hidden_table
+                                         else ("ZUV /U after HOOK15", 1, UNLOAD_REFUSED)])
+        return problems, [f"DOSBox{' under HOOK15 /X' if hidden_table else ''}: the codes from {got}"]
+    return check
+
+
 # ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
-# EGA and a 286 with a VGA it installs from a block file (/F:, /A:), types in
-# each mode, counts, keeps its 8x8 font after INT 10h AX=1112h, unloads, and
-# switches with /S. Keys by DOSBox-X's names; a tuple is a chord.
+# EGA (and, as on an XT, no INT 15h AH=4Fh call to be found), a 286 and a 386
+# with a VGA it installs from a block file (/F:, /A:), types in each mode,
+# types р and Ё through INT 16h AH=00h, counts, keeps its 8x8 font after
+# INT 10h AX=1112h, unloads, and switches with /S. Keys by DOSBox-X's names;
+# a tuple is a chord.
 PROCESSOR_CASES = [
     KeyCase("the modes", ("q", "rctrl", "q", ("lshift", "q"), "ralt", "q", "ralt", "rctrl", "q"),
             [(0x10, "q"), (0x10, "й"), (0x10, "Й"), (0x10, "┌"), (0x10, "q")], lights="01100"),
@@ -702,24 +916,38 @@ PROCESSOR_BLOCK = bytes(7) + bytes([7]) + bytes(172)
 PROCESSOR_COUNTS = {0x02: 7, 0x10: 5, 0x2A: 1, 0x01: 1}
 
 
-def processor_check(cputype, machine, builds, keep=False):
-    tools = {f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes() for tool in ("KEYLOG", "FONTDUMP", "BLKDUMP")}
+# р and Ё with Shift and Caps Lock, through INT 16h AH=00h (RU_KEYS by
+# DOSBox-X's names).
+PROCESSOR_RU_KEYS = ("rctrl", "h", ("lshift", "h"), "`", ("lshift", "`"), "capslock", "h", ("lshift", "h"), "`",
+                     ("lshift", "`"), "capslock", "rctrl")
+
+
+def processor_check(cputype, machine, xt_bios, builds, keep=False):
+    """xt_bios: HOOK15 /X hides the BIOS's configuration table, as an XT's
+    BIOS has none, and ZUV reads port 60h; DOSBox-X's BIOS makes the INT 15h
+    AH=4Fh call on every processor."""
+    tools = {f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes()
+             for tool in ("KEYLOG", "FONTDUMP", "BLKDUMP", "READKEYS", "VECTOR", "HOOK15")}
     files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "BLOCK.BIN": PROCESSOR_BLOCK,
              "F1112.COM": int10(0x1112), **tools}
     here = ""
-    batch = [*output_line("ZUV /F:BLOCK.BIN /A:10920", 1, here), "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN",
-             "BLKDUMP COUNTS.BIN", "F1112", "FONTDUMP FONT.BIN", *output_line("ZUV /U", 2, here),
+    batch = ["HOOK15 /X > NUL"] if xt_bios else []
+    batch += [*output_line("ZUV /F:BLOCK.BIN /A:10920", 1, here), "VECTOR 09 > V09.TXT", "VECTOR 15 > V15.TXT",
+             "ECHO r> READY1.TXT", "KEYLOG CASE1.BIN", "BLKDUMP COUNTS.BIN",
+             "ECHO r> READY3.TXT", f"READKEYS 1600 {len(RU_WORDS)} RU.TXT", "F1112", "FONTDUMP FONT.BIN", *output_line("ZUV /U", 2, here),
              *output_line("ZUV /S", 3, here), "ECHO r> READY2.TXT", "KEYLOG CASE2.BIN",
              *output_line("ZUV /U", 4, here)]
 
     def run():
         problems = []
         with dosbox_x.DosboxX(batch, files, cputype=cputype, machine=machine) as dos:
-            for number, case in enumerate(PROCESSOR_CASES, 1):
-                if not dos.wait_for(f"READY{number}.TXT"):
-                    problems.append(f"{case.name}: the batch never got there")
+            phases = [("READY1.TXT", [*PROCESSOR_CASES[0].keys, "esc"]), ("READY3.TXT", PROCESSOR_RU_KEYS),
+                      ("READY2.TXT", [*PROCESSOR_CASES[1].keys, "esc"])]
+            for ready, keys in phases:
+                if not dos.wait_for(ready):
+                    problems.append(f"{ready}: the batch never got there")
                     break
-                dos.type_keys([*case.keys, "esc"])
+                dos.type_keys(keys)
             if not dos.finish():
                 problems.append("the batch did not end")
             return problems, dos.files()
@@ -735,10 +963,18 @@ def processor_check(cputype, machine, builds, keep=False):
     counts = block_counts(block) if block else None
     if counts != PROCESSOR_COUNTS:
         problems.append(f"counted {counts and show_counts(counts)}, expected {show_counts(PROCESSOR_COUNTS)}")
+    taken = taken_from(got.get("V09.TXT"), got.get("V15.TXT"))
+    if taken != (FROM_PORT if xt_bios else FROM_BIOS):
+        problems.append(f"the codes taken from {taken}, expected {FROM_PORT if xt_bios else FROM_BIOS}")
+    ru = got.get("RU.TXT", b"").decode("ascii", errors="replace").split()
+    if ru != reader_lines("1600", RU_WORDS):
+        problems.append(f"р and Ё through INT 16h AH=00h: {' '.join(ru)}, "
+                        f"expected {' '.join(reader_lines('1600', RU_WORDS))}")
     font_read = got.get("FONT.BIN")
     if font_read is None or glyph_rows(font_read, 0x80, 8) != GLYPHS[8][0x80]:
         problems.append(f"glyph 80h after AX=1112h: {font_read and glyph_rows(font_read, 0x80, 8)}")
-    return [f"{cputype} ({machine}): {problem}" for problem in problems], []
+    return [f"{cputype} ({machine}): {problem}" for problem in problems], \
+        [f"DOSBox-X {cputype}{' under HOOK15 /X' if xt_bios else ''}: the codes from {taken}"]
 
 
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
@@ -777,11 +1013,13 @@ def dist(builds, keep):
     return problems, []
 
 
-CHECKS = {**typing_checks(), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
+CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan-codes-bios": scan_codes(False),
+          "zuv-scan-codes-port": scan_codes(True), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
-          "zuv-8086": functools.partial(processor_check, "8086", "ega"),
-          "zuv-286": functools.partial(processor_check, "286", "svga_s3")}
+          "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
+          "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
+          "zuv-386": functools.partial(processor_check, "386", "svga_s3", False)}
 
 
 def run_check(name, builds, keep=False):

@@ -242,7 +242,7 @@ def output_line(command, number, folder="E:\\"):
 
 
 TOOLS = ("KEYFEED", "KEYWAIT", "KEYPROBE", "KEYLOG", "MEMFREE", "FONTDUMP", "HOOK09", "HOOK10", "BLKDUMP", "VECTOR",
-         "SCRNDUMP", "DOSFAULT", "READKEYS")
+         "SCRNDUMP", "DOSFAULT", "READKEYS", "HOOK15")
 DEFAULT_LAYOUT = ROOT / "layouts" / "ZUV.KBD"
 
 
