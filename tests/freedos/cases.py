@@ -253,11 +253,16 @@ PACE_FAILED = "pace: "
 
 def pace(m, next_phase):
     """Types the pace keys once the batch of PACE_BATCH asks for them and
-    waits for the marker of next_phase; problems when they did not all come."""
+    waits for the marker of next_phase; problems when they did not all come.
+    Then z is typed until READKEYS ends, which shows the keys that did."""
     m.wait_line("@@pace")
     m.keys(key for key, _ in PACE_KEYS)
-    if waited(m, "@@" + next_phase):
+    if waited(m, "@@" + next_phase, seconds=10):
         return []
+    for _ in PACE_KEYS:
+        m.key("z")
+        if waited(m, "@@" + next_phase, seconds=2):
+            return []                        # pace_checked tells what came
     return [pace_failure("fewer keys (READKEYS still waits)", m)]
 
 
@@ -388,9 +393,12 @@ def codes(numbers):
 
 
 # ------------------------------------------------- installing, reloading, unloading
-OTHER_LAYOUT = scenarios.with_record(DEFAULT_LAYOUT, driver_scenarios.Q_RECORD, plus4=driver_scenarios.HARD_SIGN)
+Q_RECORD = 139                       # q's record in the layout: +4 its Russian lower case, +5 upper
+HARD_SIGN = 0xEA                     # ъ in code page 866
+OTHER_LAYOUT = scenarios.with_record(DEFAULT_LAYOUT, Q_RECORD, plus4=HARD_SIGN)
 VECTORS = ("09", "10", "15", "16")
-REFUSED = driver_scenarios.UNLOAD_REFUSED
+REFUSED = b"ZUV: not unloaded: a program loaded after ZUV has taken over its interrupts\r\n"
+NOT_LOADED = b"ZUV: not loaded, nothing to unload\r\n"
 
 
 def life_cycle(boot, setting):
@@ -419,7 +427,7 @@ def life_cycle(boot, setting):
     problems += said(files, "Z1", LOADED)
     problems += said(files, "Z2", b"ZUV: already loaded; it types with the layout OTHER.KBD\r\n")
     problems += said(files, "Z3", UNLOADED)
-    problems += said(files, "Z4", driver_scenarios.NOT_LOADED, ok=False)
+    problems += said(files, "Z4", NOT_LOADED, ok=False)
     problems += said(files, "Z5", LOADED)
     problems += said(files, "Z6", REFUSED, ok=False)
     for name, want in (("RELOADED", b"10EA\r\n1071\r\n"), ("HOOKED", b"10A9\r\n1071\r\n")):
@@ -516,7 +524,7 @@ PICK_KEYS = ["ret", "right", "right", "right", "ret", RCTRL, "h", RCTRL, "ret", 
              "down", "ret", "right", "right", "right", "right", "ret", RCTRL, ("shift", "grave_accent"), RCTRL,
              "ret", "esc", "esc", "ret"]
 PICKED_LAYOUT = scenarios.with_record(scenarios.with_record(DEFAULT_LAYOUT, 9, plus4=0xE0),
-                                      driver_scenarios.Q_RECORD, plus5=0xF0)
+                                      Q_RECORD, plus5=0xF0)
 
 
 def pick_typed(boot, setting):
