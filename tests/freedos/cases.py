@@ -3,9 +3,10 @@ a real BIOS and keyboard controller (SeaBIOS and qemu's 8042), keys typed
 through QMP. What each case must give is written out below as the bytes and
 screen rows a user sees.
 
-A case is a function (run, setting) -> problems; run(files, batch) boots a
-machine with the files and an AUTOEXEC.BAT of the batch lines. Markers
-(`ECHO @@NAME` after a CLS) tell the case when to type.
+A case is a function (boot, setting) -> problems; `with boot(files, batch,
+setting) as m` boots a machine (machine.Machine) with the programs, the tools,
+the files and an AUTOEXEC.BAT of the batch lines. Markers (`ECHO @@NAME`
+after a CLS) tell the case when to type.
 """
 import sys
 

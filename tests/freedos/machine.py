@@ -13,20 +13,27 @@ import pathlib
 import shutil
 import socket
 import subprocess
+import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 DOS_TESTS = ROOT / "tests" / "dos"
 
 SCREEN_SECONDS = 60         # the longest wait for a text on the screen (a busy host)
-# The pace: hold 20 ms, 60 ms between the release and the next press
-# (20/50-100 gave the same result every time here; 50/50 lost Shift state
-# inside qemu itself).
+# The pace: hold 20 ms, at least 60 ms between the release and the next
+# press (20/50-100 gave the same result every time here; 50/50 lost Shift
+# state inside qemu itself), and the next key only once the guest has run
+# on: its BIOS tick count (0040:006C, 18.2 a second) has moved twice since
+# the release. On a busy host qemu's keyboard queue drops bytes that the
+# guest, not given the processor, has not taken yet.
 HOLD_MS = 20
 PAUSE_MS = 60
-# A send-key that qemu took longer than this to answer may have been
-# handled together with the next one: the keys were then not at the pace.
+GUEST_TICKS = 2
+BIOS_TICKS = 0x46C
+# A send-key that qemu took longer than this to answer, or a guest that took
+# longer than GUEST_LATE_MS for its ticks, was not at the pace.
 LATE_MS = PAUSE_MS
+GUEST_LATE_MS = 1000
 COLUMNS = 80
 SCREEN_CELLS = COLUMNS * 50
 
@@ -56,17 +63,19 @@ class Machine:
         # installs itself: a waiting machine then leaves the host's core free.
         config = mtools("mtype", "-i", self.image, "::/CONFIG.SYS")
         files = {**files, "CONFIG.SYS": config.rstrip(b"\r\n\x1a") + b"\r\nIDLEHALT=1\r\n"}
+        put = os.path.join(folder, "put")
+        os.makedirs(put)
         for name, data in files.items():
-            path = os.path.join(folder, "put", name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as out:
+            with open(os.path.join(put, name), "wb") as out:
                 out.write(data)
-            mtools("mcopy", "-o", "-i", self.image, path, "::/" + name)
+        mtools("mcopy", "-o", "-i", self.image, *[os.path.join(put, name) for name in files], "::/")
         self.late = []          # (key, milliseconds) of send-keys answered late
         self.sent = 0
-        socket_path = os.path.join(folder, "qmp")
+        # A socket's path has room for 107 bytes: it lives apart from the folder.
+        self.sockets = tempfile.mkdtemp(prefix="zuv-freedos-")
+        socket_path = os.path.join(self.sockets, "qmp")
         command = ["qemu-system-i386", "-M", machine, "-cpu", "486", "-m", "16", "-vga", vga,
-                   "-drive", "file=%s,if=floppy,index=0,format=raw" % self.image, "-boot", "a",
+                   "-drive", "file=%s,if=floppy,index=0,format=raw" % self.image.replace(",", ",,"), "-boot", "a",
                    "-display", "none", "-qmp", "unix:%s,server=on,wait=off" % socket_path,
                    "-monitor", "none", "-serial", "none", "-parallel", "none", "-net", "none"]
         if throttle:
@@ -163,8 +172,22 @@ class Machine:
         answered = (time.monotonic() - started) * 1000
         self.sent += 1
         if answered > LATE_MS:
-            self.late.append(("+".join(qcodes), answered))
-        time.sleep((HOLD_MS + PAUSE_MS) / 1000)
+            self.late.append(("qemu answered send-key %s after %.0f ms" % ("+".join(qcodes), answered), answered))
+        time.sleep(HOLD_MS / 1000)
+        released = time.monotonic()
+        ticks = self.ticks()
+        while (self.ticks() - ticks) % 0x10000 < GUEST_TICKS:
+            if time.monotonic() - released > SCREEN_SECONDS:
+                raise MachineError("the machine's clock stopped (its tick count stays %d)" % ticks)
+            time.sleep(0.01)
+        waited = time.monotonic() - released
+        if waited * 1000 > GUEST_LATE_MS:
+            self.late.append(("the guest took %.0f ms for %d ticks after %s" % (waited * 1000, GUEST_TICKS,
+                                                                             "+".join(qcodes)), waited * 1000))
+        time.sleep(max(0, PAUSE_MS / 1000 - waited))
+
+    def ticks(self):
+        return int.from_bytes(self.memory(BIOS_TICKS, 2), "little")
 
     def keys(self, chords):
         """chords: a sequence of qcodes or tuples of qcodes pressed together."""
@@ -175,9 +198,10 @@ class Machine:
         """Why the keys sent so far were not at the pace, or ""."""
         if not self.late:
             return ""
-        key, answered = max(self.late, key=lambda late: late[1])
-        return ("%d of %d keys were not sent at the pace: qemu answered send-key %s after %.0f ms "
-                "(the pace allows %d ms)" % (len(self.late), self.sent, key, answered, LATE_MS))
+        worst, _ = max(self.late, key=lambda late: late[1])
+        return ("%d of %d keys were not sent at the pace (qemu's answer within %d ms, the guest's %d ticks "
+                "within %d ms); the worst: %s" % (len(self.late), self.sent, LATE_MS, GUEST_TICKS, GUEST_LATE_MS,
+                                                  worst))
 
     def quit(self):
         """Stops the machine (its disk writes done) and waits for qemu."""
@@ -220,6 +244,7 @@ class Machine:
         self.qemu.wait()
         if self.qmp:
             self.qmp.close()
+        shutil.rmtree(self.sockets, ignore_errors=True)
 
 
 def show(rows):
