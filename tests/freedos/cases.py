@@ -451,6 +451,36 @@ def life_cycle(boot, setting):
     return problems
 
 
+def unload_refused(hook):
+    """A program that takes INT NNh after ZUV: ZUV /U refuses and ZUV keeps
+    typing; its vector stays the program's."""
+    def run(boot, setting):
+        batch = [*PACE_BATCH, *saying("A:\\ZUV.COM", "Z1"), "A:\\HOOK%s.COM > HOOK.TXT" % hook,
+                 "A:\\VECTOR.COM %s > HOOKED.TXT" % hook, *saying("A:\\ZUV.COM /U", "Z2"),
+                 "A:\\VECTOR.COM %s > KEPT.TXT" % hook, *marker("type"), "A:\\READKEYS.COM 1610 2 TYPED.TXT",
+                 *marker("done")]
+        with boot({}, batch, setting) as m:
+            problems = pace(m, "type")
+            if problems:
+                return problems
+            m.keys([RCTRL, "q", RCTRL, "q"])
+            if not waited(m, "@@done"):
+                problems.append("READKEYS still waits after the keys were typed: fewer arrived")
+            files = m.finish()
+        problems = pace_checked(files, m) + problems
+        problems += said(files, "Z1", LOADED) + said(files, "Z2", REFUSED, ok=False)
+        if files.get("HOOK.TXT") != b"HOOK%s: INT %sh taken\r\n" % (hook.encode(), hook.encode()):
+            problems.append("HOOK%s said %r" % (hook, files.get("HOOK.TXT")))
+        if files.get("KEPT.TXT") is None or files.get("KEPT.TXT") != files.get("HOOKED.TXT"):
+            problems.append("INT %sh after the refused ZUV /U: %r, HOOK%s's %r"
+                            % (hook, files.get("KEPT.TXT"), hook, files.get("HOOKED.TXT")))
+        if files.get("TYPED.TXT") != b"10A9\r\n1071\r\n":
+            problems.append("after the refused ZUV /U the keys gave %r, expected й q: 10A9 1071"
+                            % files.get("TYPED.TXT"))
+        return problems
+    return run
+
+
 # --------------------------------------------------------- ZUVKBD and ZUVSTAT
 # ZUVKBD on real keys: down from ` to q, its panel, right to the Russian
 # lower case, the picker; Right Ctrl, ] types ъ there, Right Ctrl; Enter picks
@@ -586,7 +616,7 @@ AT_ONCE = Setting("at-once", throttle=False)
 BOTH = [THROTTLED, AT_ONCE]
 ISA_CIRRUS = Setting("isapc-cirrus", machine="isapc", vga="cirrus")
 CIRRUS = Setting("cirrus", vga="cirrus")
-TOOLS = ("READKEYS", "KEYWAIT", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "VECTOR")
+TOOLS = ("READKEYS", "KEYWAIT", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "HOOK15", "VECTOR")
 
 # name: (case, the machines it runs on)
 CASES = {
@@ -596,6 +626,7 @@ CASES = {
     "switch-keys": (switch_keys, BOTH),
     "font": (font, [THROTTLED, CIRRUS]),
     "life-cycle": (life_cycle, [THROTTLED]),
+    **{"unload-refused-" + hook: (unload_refused(hook), [THROTTLED]) for hook in ("10", "15")},
     "edit-and-count": (edit_and_count, BOTH),
     "picker-typed": (pick_typed, [THROTTLED]),
     "ctrl-alt-del": (reboot, BOTH),
