@@ -58,7 +58,6 @@ KEYBOARD_INTERCEPT equ 4Fh         ; INT 15h AH: the BIOS's call with each code
 SYSTEM_CONFIG   equ 0C0h           ; INT 15h AH: ES:BX = the configuration table
 CONFIG_FEATURES equ 5              ; its first feature byte:
 FEATURE_CALLOUT equ 10h            ; INT 09h calls INT 15h AH=4Fh
-CARRY_FLAG      equ 01h
 ; Characters that BIOSes read as a gray or an extended key's when they come
 ; with a scan code: a layout puts them with none, as Alt and the keypad do.
 GRAY_MARK       equ 0E0h
@@ -378,17 +377,14 @@ int09_hook:
         pop     ax
         iret
 
-; The BIOS's call for each code it reads, AL the code: noted if the BIOS is
-; to take it after the programs that hooked the call before (CF set on their
-; return), which get it as it came and whose AL and CF go back to the BIOS.
+; The BIOS's call for each code it reads, AL the code: noted as it came, as
+; the port gave it, before the programs that hooked the call before ZUV (a
+; KEYB may put its own word in the buffer there and tell the BIOS to drop
+; the code), which then get AL and the flags as they came.
 int15_hook:
         cmp     ah, KEYBOARD_INTERCEPT
-        je      .intercept
-        jmp     far [cs:old15]
-.intercept:
+        jne     .on
         pushf
-        call    far [cs:old15]
-        jnc     .flags
         push    ax
         push    bx
         push    cx
@@ -404,19 +400,9 @@ int15_hook:
         pop     cx
         pop     bx
         pop     ax
-        stc
-.flags:
-        ; The caller's flags, but the carry the chain left.
-        push    bp
-        mov     bp, sp
-        jc      .carry
-        and     byte [bp + 6], ~CARRY_FLAG & 0FFh
-        pop     bp
-        iret
-.carry:
-        or      byte [bp + 6], CARRY_FLAG
-        pop     bp
-        iret
+        popf
+.on:
+        jmp     far [cs:old15]
 
 ; Set before the BIOS takes the code: it brings the lights in line with its
 ; flags on its way out.

@@ -874,13 +874,17 @@ def taken_from(vector09, vector15):
     return FROM_BIOS if vector15[:4] == vector09[:4] else FROM_PORT
 
 
+def vectors(when):
+    """Batch lines that write INT 09h's and INT 15h's vectors into E:\\WHEN09.TXT and WHEN15.TXT."""
+    return [f"D:\\VECTOR.COM {n} > E:\\{when}{n}.TXT" for n in ("09", "15")]
+
+
 def scan_codes(hidden_table):
     def check(builds, keep):
         first = ["D:\\HOOK15.COM /X > NUL"] if hidden_table else []
-        batch = [*first, "D:\\ZUV.COM > E:\\DRIVER.TXT", "D:\\VECTOR.COM 09 > E:\\V09.TXT",
-                 "D:\\VECTOR.COM 15 > E:\\V15.TXT", ready_line(1),
-                 f"D:\\READKEYS.COM 1610 {len(SCAN_CODE_WORDS)} E:\\KEYS.TXT",
-                 "D:\\HOOK15.COM > NUL", *output_line("D:\\ZUV.COM /U", 1)]
+        batch = [*first, *vectors("B"), "D:\\ZUV.COM > E:\\DRIVER.TXT", *vectors("V"), ready_line(1),
+                 f"D:\\READKEYS.COM 1610 {len(SCAN_CODE_WORDS)} E:\\KEYS.TXT", *output_line("D:\\ZUV.COM /U", 1),
+                 *vectors("A"), "D:\\ZUV.COM > NUL", "D:\\HOOK15.COM > NUL", *output_line("D:\\ZUV.COM /U", 2)]
         run = run_dos("scan-codes-" + ("port" if hidden_table else "bios"), builds, batch, [SCAN_CODE_KEYS],
                       keep=keep)
         problems = [run.problem] if run.problem else []
@@ -892,10 +896,35 @@ def scan_codes(hidden_table):
         keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
         if keys != reader_lines("1610", SCAN_CODE_WORDS):
             problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', SCAN_CODE_WORDS))}")
-        problems += expect_results(run, [("ZUV /U after HOOK15", 0, b"ZUV: unloaded\r\n") if hidden_table
+        for number in ("09", "15"):
+            before, after = run.io.get(f"B{number}.TXT"), run.io.get(f"A{number}.TXT")
+            if before is None or after != before:
+                problems.append(f"INT {number}h after ZUV /U: {after!r}, before ZUV {before!r}")
+        unloaded = ("ZUV /U", 0, b"ZUV: unloaded\r\n")
+        problems += expect_results(run, [unloaded, ("ZUV /U after HOOK15", 0, b"ZUV: unloaded\r\n") if hidden_table
                                          else ("ZUV /U after HOOK15", 1, UNLOAD_REFUSED)])
         return problems, [f"DOSBox{' under HOOK15 /X' if hidden_table else ''}: the codes from {got}"]
     return check
+
+
+# A KEYB that handles a key in the BIOS's INT 15h AH=4Fh call (HOOK15 /K:
+# Z as Y, its own word put into the buffer, the code dropped), loaded before
+# ZUV: its character stays in the normal mode, and the Russian mode gives
+# the layout's letter of the key pressed.
+KEYB_CALLOUT_KEYS = ("z", RCTRL, "z", RCTRL, "z")
+KEYB_CALLOUT_WORDS = [0x1579, 0x2CEF, 0x1579]
+
+
+def keyb_in_callout(builds, keep):
+    batch = ["D:\\HOOK15.COM /K > NUL", "D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1),
+             f"D:\\READKEYS.COM 1610 {len(KEYB_CALLOUT_WORDS)} E:\\KEYS.TXT"]
+    run = run_dos("keyb-callout", builds, batch, [KEYB_CALLOUT_KEYS], keep=keep)
+    problems = [run.problem] if run.problem else []
+    problems += loaded_problems(run)
+    keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
+    if keys != reader_lines("1610", KEYB_CALLOUT_WORDS):
+        problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', KEYB_CALLOUT_WORDS))}")
+    return problems, []
 
 
 # ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
@@ -977,6 +1006,37 @@ def processor_check(cputype, machine, xt_bios, builds, keep=False):
         [f"DOSBox-X {cputype}{' under HOOK15 /X' if xt_bios else ''}: the codes from {taken}"]
 
 
+def readers_on_dosbox_x(builds, keep=False):
+    """р and Ё with Shift and Caps Lock through each reader on DOSBox-X, a
+    386 with a VGA: its BIOS and its DOS read them as themselves too."""
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT,
+             "READKEYS.COM": (builds.tools / "READKEYS.COM").read_bytes()}
+    batch = ["ZUV > DRIVER.TXT"]
+    for number, reader in enumerate(READERS, 1):
+        count = len(RU_WORDS) + (reader == LINE_READER)
+        batch += [f"ECHO r> READY{number}.TXT", f"READKEYS {reader} {count} RU{number}.TXT"]
+
+    def run():
+        problems = []
+        with dosbox_x.DosboxX(batch, files, cputype="386", machine="svga_s3") as dos:
+            for number, reader in enumerate(READERS, 1):
+                if not dos.wait_for(f"READY{number}.TXT"):
+                    problems.append(f"{reader}: the batch never got there")
+                    break
+                dos.type_keys(PROCESSOR_RU_KEYS + (("enter",) if reader == LINE_READER else ()))
+            if not dos.finish():
+                problems.append("the batch did not end")
+            return problems, dos.files()
+    problems, got = dosbox_x.again_after_crash(run)
+    if got.get("DRIVER.TXT") != b"ZUV: loaded with the layout ZUV.KBD\r\n":
+        problems.append(f"ZUV did not load: {got.get('DRIVER.TXT')!r}")
+    for number, reader in enumerate(READERS, 1):
+        lines = got.get(f"RU{number}.TXT", b"").decode("ascii", errors="replace").split("\r\n")[:-1]
+        if lines != reader_lines(reader, RU_WORDS):
+            problems.append(f"{reader}: {' / '.join(lines)}, expected {' / '.join(reader_lines(reader, RU_WORDS))}")
+    return [f"DOSBox-X: {problem}" for problem in problems], []
+
+
 DIST_FILES = ["APPINFO/", "APPINFO/ZUV.LSM", "BIN/", "BIN/ZUV.COM", "BIN/ZUVSTAT.COM", "BIN/ZUVKBD.COM",
               "BIN/ZUV.KBD", "DOC/", "DOC/ZUV/", "DOC/ZUV/README.TXT"]
 README_FIRST_LINE = "ZUV: русские буквы и рамки на клавиатуре PC\r\n".encode("cp866")
@@ -1014,12 +1074,14 @@ def dist(builds, keep):
 
 
 CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan-codes-bios": scan_codes(False),
-          "zuv-scan-codes-port": scan_codes(True), "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
+          "zuv-scan-codes-port": scan_codes(True), "zuv-keyb-callout": keyb_in_callout,
+          "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
-          "zuv-386": functools.partial(processor_check, "386", "svga_s3", False)}
+          "zuv-386": functools.partial(processor_check, "386", "svga_s3", False),
+          "zuv-readers-dosbox-x": readers_on_dosbox_x}
 
 
 def run_check(name, builds, keep=False):
