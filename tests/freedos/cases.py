@@ -231,7 +231,7 @@ def reader_case(function):
             files = m.finish()
         problems = pace_checked(files, m) + problems
         got = files.get("KEYS.TXT")
-        if got is not None and got != want:
+        if got != want:
             problems.append("READKEYS %s gave %s; expected %s" % (function, lines_of(got), lines_of(want)))
         return problems + loaded(files)
     return run
@@ -290,7 +290,7 @@ def waited(m, line, seconds=20):
 
 
 def lines_of(data):
-    return " ".join(data.decode("ascii", "replace").split())
+    return "no file" if data is None else " ".join(data.decode("ascii", "replace").split())
 
 
 # ------------------------------------------------------------- /S switch keys
@@ -322,7 +322,7 @@ def switch_keys(boot, setting):
     problems = pace_checked(files, m) + problems
     want = "".join(word + "\r\n" for _, word in SWITCH_KEYS if word).encode()
     got = files.get("KEYS.TXT")
-    if got is not None and got != want:
+    if got != want:
         problems.append("with /S INT 16h gave %s; expected %s" % (lines_of(got), lines_of(want)))
     return problems + loaded(files)
 
