@@ -239,6 +239,65 @@ def reader_case(function):
 
 READERS = ["1600", "1601", "1610", "1611", "2101", "2106", "2107", "2108", "210A"]
 
+# Every code from 20h to FFh through each reader: the DOS tests' table
+# layout, whose 47 keys hold them all in the three modes, a machine for each
+# reader and mode (the words, scan code first, are that table's).
+TABLE_ROWS = driver_scenarios.TABLE_ROWS
+TABLE_LAYOUT = driver_scenarios.TABLE_LAYOUT
+TABLE_MODES = {"normal": ([], []), "russian": ([RCTRL], [RCTRL]), "frames": ([RALT], [RALT])}
+QCODES = {"grave": "grave_accent", "bracketleft": "bracket_left", "bracketright": "bracket_right",
+          "period": "dot"}
+
+
+# Each mode's keys in two halves, a machine each.
+TABLE_HALVES = {"1": TABLE_ROWS[:24], "2": TABLE_ROWS[24:]}
+# DEL (7Fh) is FreeDOS's Backspace in a line (INT 21h AH=0Ah): the table's
+# e in the frame mode types it with Shift, and it takes the ~ before it.
+LINE_EDITED = {("frames", "1"): (0x7E, 0x7F)}
+
+
+def table_case(function, mode, half):
+    on, off = TABLE_MODES[mode]
+    column = list(TABLE_MODES).index(mode) * 2
+    keys, words = list(on), []
+    for _, name, row in TABLE_HALVES[half]:
+        qcode = QCODES.get(name, name)
+        keys += [qcode, ("shift", qcode)]
+        pair = row[column:column + 2]
+        if function == "210A" and tuple(word & 0xFF for word in pair) == LINE_EDITED.get((mode, half)):
+            pair = []
+        words += pair
+    keys += off
+    if function == "210A":
+        keys, count = keys + ["ret"], len(words) + 1
+    else:
+        count = len(words)
+    want = "".join(line + "\r\n" for line in driver_scenarios.reader_lines(function, words)).encode()
+
+    def run(boot, setting):
+        batch = [*PACE_BATCH, "A:\\ZUV.COM TABLE.KBD > ZUV.TXT", *marker("type"),
+                 "A:\\READKEYS.COM %s %d KEYS.TXT" % (function, count), *marker("done")]
+        with boot({"TABLE.KBD": TABLE_LAYOUT}, batch, setting) as m:
+            problems = pace(m, "type")
+            if problems:
+                return problems
+            m.keys(keys)
+            if not waited(m, "@@done"):
+                problems.append("READKEYS %s still waits after all %d keys were typed: fewer arrived"
+                                % (function, len(keys)))
+            files = m.finish()
+        problems = pace_checked(files, m) + problems
+        got = files.get("KEYS.TXT")
+        if got != want:
+            wrong = [f"{w} as {g}" for w, g in zip(lines_of(want).split(), lines_of(got).split()) if w != g]
+            problems.append("READKEYS %s, the table's %s mode, keys %s: %d wrong (%s); gave %s" % (
+                function, mode, "".join(cap for cap, _, _ in TABLE_HALVES[half]), len(wrong), ", ".join(wrong[:12]),
+                lines_of(got)))
+        if files.get("ZUV.TXT") != b"ZUV: loaded with the layout TABLE.KBD\r\n":
+            problems.append("ZUV did not load: %r" % files.get("ZUV.TXT"))
+        return problems
+    return run
+
 
 # ------------------------------------------------------------------ the pace
 # Before ZUV loads, these keys go to READKEYS 1610 at the pace of every case:
@@ -623,6 +682,8 @@ CASES = {
     **{name: (prompt_case(name), BOTH + ([ISA_CIRRUS] if name == "prompt-russian" else []))
        for name in PROMPT_LINES},
     **{"reader-" + function: (reader_case(function), BOTH) for function in READERS},
+    **{"table-%s-%s-%s" % (function, mode, half): (table_case(function, mode, half), [THROTTLED])
+       for function in READERS for mode in TABLE_MODES for half in TABLE_HALVES},
     "switch-keys": (switch_keys, BOTH),
     "font": (font, [THROTTLED, CIRRUS]),
     "life-cycle": (life_cycle, [THROTTLED]),

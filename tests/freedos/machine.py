@@ -153,7 +153,7 @@ class Machine:
             if time.monotonic() > deadline:
                 raise MachineError("no %s on the screen after %d s; it shows:\n%s"
                                    % (what, seconds, show(rows)))
-            time.sleep(0.05)
+            time.sleep(0.1)
 
     def wait_line(self, text, seconds=SCREEN_SECONDS, rows=25):
         """Waits for a row that reads text (trailing blanks aside); its number."""
