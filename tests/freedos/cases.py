@@ -394,9 +394,12 @@ int10 = driver_scenarios.int10
 # The programs that set the text modes: 25 lines (mode 3), 28 lines (the
 # ROM's 8x14 font), 50 lines (its 8x8 font); the rows each shows and the
 # height of a character there.
-FONT_CALLS = {"MODE3.COM": int10(0x0003), "F1111.COM": int10(0x1111), "F1112.COM": int10(0x1112)}
+# ROWS.COM writes the BIOS's count of rows on screen less one (0040:0084)
+# as one byte on standard output.
+ROWS = bytes([0xB8, 0x40, 0x00, 0x8E, 0xC0, 0x26, 0x8A, 0x16, 0x84, 0x00, 0xB4, 0x02, 0xCD, 0x21, 0xC3])
+FONT_CALLS = {"MODE3.COM": int10(0x0003), "F1111.COM": int10(0x1111), "F1112.COM": int10(0x1112),
+              "ROWS.COM": ROWS}
 SCREENS = [("25", "MODE3", 25, 16), ("28", "F1111", 28, 14), ("50", "F1112", 50, 8)]
-BIOS_ROWS = 0x484                    # 0040:0084, the rows on screen less one
 
 
 def font(boot, setting):
@@ -407,19 +410,16 @@ def font(boot, setting):
         batch += ["A:\\%s.COM" % call, "A:\\FONTDUMP.COM R%s.BIN" % lines]
     batch += ["A:\\MODE3.COM", "A:\\ZUV.COM > ZUV.TXT"]
     for lines, call, _, _ in SCREENS:
-        batch += ["A:\\%s.COM" % call, "A:\\FONTDUMP.COM Z%s.BIN" % lines, "ECHO @@%s" % lines, "A:\\KEYWAIT.COM"]
+        batch += ["A:\\%s.COM" % call, "A:\\FONTDUMP.COM Z%s.BIN" % lines, "A:\\ROWS.COM > ROWS%s.TXT" % lines]
     batch += ["A:\\MODE3.COM", "A:\\FONTDUMP.COM A25.BIN", *saying("A:\\ZUV.COM /U", "UNLOAD"),
               "A:\\FONTDUMP.COM U25.BIN", *marker("done")]
     problems = []
     with boot(FONT_CALLS, batch, setting) as m:
-        for lines, _, rows, _ in SCREENS:
-            m.wait_line("@@" + lines, rows=rows)
-            got = m.memory(BIOS_ROWS, 1)[0] + 1
-            if got != rows:
-                problems.append("%s lines: the BIOS says %d rows" % (lines, got))
-            m.key("ret")
         m.wait_line("@@done")
         files = m.finish()
+    for lines, _, rows, _ in SCREENS:
+        if files.get("ROWS%s.TXT" % lines) != bytes([rows - 1]):
+            problems.append("%s lines: the BIOS says %r rows less one" % (lines, files.get("ROWS%s.TXT" % lines)))
     fonts = {name[:-4]: data for name, data in files.items() if name.endswith(".BIN")}
     if sorted(fonts) != sorted(["R25", "R28", "R50", "Z25", "Z28", "Z50", "A25", "U25"]) or \
             any(len(data) != 256 * GLYPH_BYTES for data in fonts.values()):
@@ -675,7 +675,7 @@ AT_ONCE = Setting("at-once", throttle=False)
 BOTH = [THROTTLED, AT_ONCE]
 ISA_CIRRUS = Setting("isapc-cirrus", machine="isapc", vga="cirrus")
 CIRRUS = Setting("cirrus", vga="cirrus")
-TOOLS = ("READKEYS", "KEYWAIT", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "HOOK15", "VECTOR")
+TOOLS = ("READKEYS", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "HOOK15", "VECTOR")
 
 # name: (case, the machines it runs on)
 CASES = {
