@@ -675,6 +675,7 @@ AT_ONCE = Setting("at-once", throttle=False)
 BOTH = [THROTTLED, AT_ONCE]
 ISA_CIRRUS = Setting("isapc-cirrus", machine="isapc", vga="cirrus")
 CIRRUS = Setting("cirrus", vga="cirrus")
+# The DOS tools the cases run, checked to be built before any machine starts.
 TOOLS = ("READKEYS", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "HOOK15", "VECTOR")
 
 # name: (case, the machines it runs on)

@@ -35,7 +35,6 @@ BIOS_TICKS = 0x46C
 LATE_MS = PAUSE_MS
 GUEST_LATE_MS = 1000
 COLUMNS = 80
-SCREEN_CELLS = COLUMNS * 50
 
 
 class MachineError(Exception):
@@ -80,7 +79,6 @@ class Machine:
                    "-monitor", "none", "-serial", "none", "-parallel", "none", "-net", "none"]
         if throttle:
             command += ["-global", "i8042.kbd-throttle=on"]
-        self.command_line = command
         self.qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(folder, "qemu.log"), "wb"))
         self.qmp = None
