@@ -317,13 +317,13 @@ def pace(m, next_phase):
     Then z is typed until READKEYS ends, which shows the keys that did."""
     m.wait_line("@@pace")
     m.keys(key for key, _ in PACE_KEYS)
-    if waited(m, "@@" + next_phase, seconds=10):
+    if waited(m, "@@" + next_phase):
         return []
     for _ in PACE_KEYS:
         m.key("z")
-        if waited(m, "@@" + next_phase, seconds=2):
+        if waited(m, "@@" + next_phase, seconds=5):
             return []                        # pace_checked tells what came
-    return [pace_failure("fewer keys (READKEYS still waits)", m)]
+    return [pace_failure("fewer keys (READKEYS still waits; the screen:\n%s\n)" % show(m.screen()), m)]
 
 
 def pace_checked(files, m):
@@ -340,7 +340,7 @@ def pace_failure(arrived, m):
                                        "; " + m.pace_problem() if m.pace_problem() else ""))
 
 
-def waited(m, line, seconds=20):
+def waited(m, line, seconds=60):
     try:
         m.wait_line(line, seconds)
         return True

@@ -19,7 +19,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 DOS_TESTS = ROOT / "tests" / "dos"
 
-SCREEN_SECONDS = 60         # the longest wait for a text on the screen (a busy host)
+SCREEN_SECONDS = 120        # the longest wait for a text on the screen (a host of load 100)
 # The pace: hold 20 ms, at least 60 ms between the release and the next
 # press (20/50-100 gave the same result every time here; 50/50 lost Shift
 # state inside qemu itself), and the next key only once the guest has run
