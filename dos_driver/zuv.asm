@@ -45,6 +45,7 @@
         org     100h
 
 %include "contracts.inc"
+%include "macros.inc"
 
 EXTENDED_PREFIX equ 0E0h           ; one code follows
 PAUSE_PREFIX    equ 0E1h           ; two codes follow, never counted
@@ -206,19 +207,14 @@ int10_hook:
         iret
 ; A text mode set brings back the ROM font: ours goes in again after it.
 .mode_set:
-        pushf
-        call    far [cs:old10]
-        push    bx
-        push    cx
-        push    es
+        CALL_HANDLER [cs:old10]
+        PUSH_REGS bx, cx, es
         mov     bx, BIOS_DATA
         mov     es, bx
         mov     cl, [es:CHAR_HEIGHT]
         xor     bl, bl
         call    load_font
-        pop     es
-        pop     cx
-        pop     bx
+        POP_REGS bx, cx, es
         iret
 ; A ROM font load: ours after it, at its height, in the block it went to.
 .font_call:
@@ -235,12 +231,9 @@ int10_hook:
         cmp     al, ROM_FONT_16 | ROM_FONT_CRTC
         jne     .bios
 .rom_font:
-        push    ax
-        push    bx
-        pushf
-        call    far [cs:old10]
-        pop     bx
-        pop     ax
+        PUSH_REGS ax, bx
+        CALL_HANDLER [cs:old10]
+        POP_REGS ax, bx
         push    cx
         mov     cl, 14
         test    al, ROM_FONT_14
@@ -268,13 +261,7 @@ int10_hook:
 ; lowest rows of the letters are blank: 8x16 on a 14-line EGA), when a text
 ; mode is on. Keeps every register.
 load_font:
-        push    ax
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    bp
-        push    es
+        PUSH_REGS ax, bx, cx, dx, si, bp, es
         call    in_text_mode
         jne     .done
         xor     si, si
@@ -301,8 +288,7 @@ load_font:
         mov     cx, RUN1_GLYPHS
         mov     dx, RUN1_FIRST
         push    bx
-        pushf
-        call    far [cs:old10]
+        CALL_HANDLER [cs:old10]
         pop     bx
         mov     al, RUN1_GLYPHS
         mul     bh
@@ -310,16 +296,9 @@ load_font:
         mov     ax, LOAD_USER_FONT
         mov     cx, RUN2_GLYPHS
         mov     dx, RUN2_FIRST
-        pushf
-        call    far [cs:old10]
+        CALL_HANDLER [cs:old10]
 .done:
-        pop     es
-        pop     bp
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ax
+        POP_REGS ax, bx, cx, dx, si, bp, es
         ret
 
 ; Out: ZF set when the video mode is a text mode (0-3, 7). Changes AX and ES.
@@ -343,13 +322,7 @@ in_text_mode:
 ; the code is read before the BIOS runs: once the BIOS has acknowledged the
 ; interrupt, port 60h may already hold the next one.
 int09_hook:
-        push    ax
-        push    bx
-        push    cx
-        push    si
-        push    di
-        push    ds
-        push    es
+        PUSH_REGS ax, bx, cx, si, di, ds, es
         push    cs
         pop     ds
         mov     ax, BIOS_DATA
@@ -362,19 +335,12 @@ int09_hook:
         call    note_code_and_light
 .bios_reads:
         push    word [es:BUFFER_TAIL]
-        pushf
-        call    far [old09]
+        CALL_HANDLER [old09]
         cli
         pop     di
         call    translate_words
         call    show_mode_light    ; the Scroll Lock key's toggle undone
-        pop     es
-        pop     ds
-        pop     di
-        pop     si
-        pop     cx
-        pop     bx
-        pop     ax
+        POP_REGS ax, bx, cx, si, di, ds, es
         iret
 
 ; The BIOS's call for each code it reads, AL the code: noted as it came, as
@@ -384,23 +350,13 @@ int09_hook:
 int15_hook:
         cmp     ah, KEYBOARD_INTERCEPT
         jne     .on
-        pushf
-        push    ax
-        push    bx
-        push    cx
-        push    ds
-        push    es
+        PUSH_REGS flags, ax, bx, cx, ds, es
         push    cs
         pop     ds
         mov     bx, BIOS_DATA
         mov     es, bx
         call    note_code_and_light
-        pop     es
-        pop     ds
-        pop     cx
-        pop     bx
-        pop     ax
-        popf
+        POP_REGS flags, ax, bx, cx, ds, es
 .on:
         jmp     far [cs:old15]
 
@@ -755,29 +711,13 @@ install:
         call    keep_fonts
         mov     [residentParagraphs], dx
         call    ignore_breaks
-        mov     ax, 3510h
-        int     21h
-        mov     [old10], bx
-        mov     [old10 + 2], es
-        mov     ax, 3509h
-        int     21h
-        mov     [old09], bx
-        mov     [old09 + 2], es
-        mov     ax, 2510h
-        mov     dx, int10_hook
-        int     21h
-        mov     ax, 2509h
-        mov     dx, int09_hook
-        int     21h
+        SAVE_VECTOR 10h, old10
+        SAVE_VECTOR 09h, old09
+        SET_VECTOR 10h, int10_hook
+        SET_VECTOR 09h, int09_hook
         call    find_callout
         jz      .callout_done
-        mov     ax, 3515h
-        int     21h
-        mov     [old15], bx
-        mov     [old15 + 2], es
-        mov     ax, 2515h
-        mov     dx, int15_hook
-        int     21h
+        TAKE_VECTOR 15h, old15, int15_hook
         mov     byte [biosCallout], 1
 .callout_done:
         mov     ax, BIOS_DATA
@@ -807,9 +747,7 @@ install:
         mov     word [2Ch], 0
         ; DOS puts INT 23h back itself as the program stays.
         push    ds
-        lds     dx, [old1B]
-        mov     ax, 251Bh
-        int     21h
+        RESTORE_VECTOR 1Bh, old1B
         pop     ds
         mov     dx, [residentParagraphs]
         mov     ax, 3100h
@@ -837,15 +775,9 @@ find_callout:
 ; resident: stopped halfway, it would leave INT 09h, 10h and 15h in memory
 ; that DOS gives to the next program.
 ignore_breaks:
-        mov     ax, 351Bh
-        int     21h
-        mov     [old1B], bx
-        mov     [old1B + 2], es
-        mov     ax, 251Bh
-        mov     dx, ignore_break
-        int     21h
-        mov     ax, 2523h
-        int     21h
+        SAVE_VECTOR 1Bh, old1B
+        SET_VECTOR 1Bh, ignore_break
+        SET_VECTOR 23h             ; DX still ignore_break
         ret
 ignore_break:
         iret
@@ -878,49 +810,36 @@ reload:
         mov     dx, installOnlyText
         jmp     fail
 
+; JUMP_UNLESS_RESIDENT n, hook, where: jumps to where unless vector n still
+; points at hook in the loaded copy. Changes AX, BX, DX, ES.
+%macro JUMP_UNLESS_RESIDENT 3
+        GET_VECTOR %1
+        mov     dx, es
+        cmp     dx, [resident]
+        jne     %3
+        cmp     bx, %2
+        jne     %3
+%endmacro
+
 unload:
         cmp     word [resident], 0
         je      .not_loaded
-        mov     ax, 3509h
-        int     21h
-        mov     dx, es
-        cmp     dx, [resident]
-        jne     .taken
-        cmp     bx, int09_hook
-        jne     .taken
-        mov     ax, 3510h
-        int     21h
-        mov     dx, es
-        cmp     dx, [resident]
-        jne     .taken
-        cmp     bx, int10_hook
-        jne     .taken
+        JUMP_UNLESS_RESIDENT 09h, int09_hook, .taken
+        JUMP_UNLESS_RESIDENT 10h, int10_hook, .taken
         mov     es, [resident]
         cmp     byte [es:biosCallout], 0
         je      .vectors_ours
-        mov     ax, 3515h
-        int     21h
-        mov     dx, es
-        cmp     dx, [resident]
-        jne     .taken
-        cmp     bx, int15_hook
-        jne     .taken
+        JUMP_UNLESS_RESIDENT 15h, int15_hook, .taken
 .vectors_ours:
         push    ds
         mov     ds, [resident]
-        mov     ax, 2509h
-        lds     dx, [old09]
-        int     21h
+        RESTORE_VECTOR 09h, old09
         mov     ds, [cs:resident]
-        mov     ax, 2510h
-        lds     dx, [old10]
-        int     21h
+        RESTORE_VECTOR 10h, old10
         mov     ds, [cs:resident]
         cmp     byte [biosCallout], 0
         je      .font_check
-        mov     ax, 2515h
-        lds     dx, [old15]
-        int     21h
+        RESTORE_VECTOR 15h, old15
         mov     ds, [cs:resident]
 .font_check:
         mov     ax, [fontGlyphs]

@@ -114,7 +114,8 @@ uint16_t FileOwnPlace(const char* name, const char** place);
 // the system's error code, or kFileIncomplete when the disk took fewer bytes
 // than given (a full disk).
 enum : uint16_t { kFileIncomplete = 0xFFFE };
-uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count);
+// C linkage: the DOS machine's is in assembly (platform/dos/file_save.S).
+extern "C" uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count);
 
 // ---------------------------------------------------------------- process
 // The program itself: each program defines it, each machine calls it once

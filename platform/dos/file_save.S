@@ -15,7 +15,11 @@
     .intel_syntax noprefix
     .code16
 
-#define FILE_INCOMPLETE 0xFFFE      // kFileIncomplete
+#include "platform_contracts.h"     // kFileIncomplete, from platform.h
+// It comes back in AX beside DOS's error codes, which are bytes.
+#if kFileIncomplete <= 0xFF || kFileIncomplete > 0xFFFF
+#error "kFileIncomplete no longer tells itself from a DOS error code in a word"
+#endif
 #define FILE_NOT_FOUND 2
 #define PATH_NOT_FOUND 3
 #define ACCESS_DENIED 5
@@ -26,9 +30,9 @@
 #define NO_SUCH_DRIVE 0xFFFF
 
     .section .text.zuvFileSaveWhole, "ax"
-    .globl _Z13FileSaveWholePKcPKvt
-// uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
-_Z13FileSaveWholePKcPKvt:
+    .globl FileSaveWhole
+// extern "C" uint16_t FileSaveWhole(const char* target, const void* bytes, uint16_t count)
+FileSaveWhole:
     push    ebp
     push    ebx
     push    esi
@@ -52,7 +56,7 @@ _Z13FileSaveWholePKcPKvt:
     .byte   0x66, 0xC3          // retl: the caller pushed a 32-bit return address
 
 SaveWhole:
-    mov     ax, FILE_INCOMPLETE
+    mov     ax, kFileIncomplete
     cmp     word ptr [saveCount], LONGEST_SAVE
     ja      .Lfailed
     call    RoomFor
@@ -155,7 +159,7 @@ Rename:
     int     0x21
     pop     ax
     // No room for the scratch file after all (the disk took fewer bytes).
-    cmp     ax, FILE_INCOMPLETE
+    cmp     ax, kFileIncomplete
     stc
     jne     Done
 
@@ -235,12 +239,12 @@ Result:
 Done:
     ret
 
-// After a read or a write: a DOS error as it came, FILE_INCOMPLETE when AX
+// After a read or a write: a DOS error as it came, kFileIncomplete when AX
 // is not the count, else AX=0.
 CheckCount:
     jc      Done
     cmp     ax, [saveCount]
-    mov     ax, FILE_INCOMPLETE
+    mov     ax, kFileIncomplete
     stc
     jne     Done
     xor     ax, ax
@@ -265,7 +269,7 @@ HoldsExactly:
     mov     di, [saveBytes]
     repe cmpsb
     je      CloseWith           // the carry is clear, AX=0
-    mov     ax, FILE_INCOMPLETE
+    mov     ax, kFileIncomplete
     stc
     jmp     CloseWith
 

@@ -1,11 +1,13 @@
 // Writes the contracts of the C++ headers as a nasm include file, so that the
 // DOS driver and the DOS test tools assemble with the very numbers the
-// programs are compiled with. Built and run on the build machine.
+// programs are compiled with, and those of platform/platform.h as a header of
+// #defines for the DOS machine's own assembly (GNU as through the C
+// preprocessor). Built and run on the build machine.
 //
-//   make_contracts_inc OUTPUT.inc
+//   make_contracts_inc OUTPUT.inc OUTPUT.h
 //
-// The names are the headers' own. Exit code 1 when OUTPUT cannot be written
-// or a contract does not have the form the include file gives it.
+// The names are the headers' own. Exit code 1 when an output cannot be
+// written or a contract does not have the form the include file gives it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +95,7 @@ const Constant kPlatform[] = {
     ZUV_CONSTANT(kKeyDel, kHex),
     ZUV_CONSTANT(kKeyF11, kHex),
     ZUV_CONSTANT(kKeyF12, kHex),
+    ZUV_CONSTANT(kFileIncomplete, kHex),
 };
 
 #undef ZUV_CONSTANT
@@ -160,12 +163,51 @@ bool WriteContracts(std::FILE* out, unsigned step, unsigned base)
     return true;
 }
 
+// The platform.h group for platform/dos/*.S, which stands below layout/ and
+// sees no other header's numbers. The C++ code includes platform.h itself:
+// there the #defines would rename its constants.
+void WritePlatformDefines(std::FILE* out)
+{
+    std::fprintf(out,
+                 "// Made by tools/asm-contracts from platform/platform.h: change that.\n"
+                 "#ifndef ZUV_PLATFORM_CONTRACTS_H\n"
+                 "#define ZUV_PLATFORM_CONTRACTS_H\n"
+                 "#ifndef __ASSEMBLER__\n"
+                 "#error \"for assembly only: C++ takes these from platform/platform.h\"\n"
+                 "#endif\n\n");
+    for (const Constant& c : kPlatform) {
+        if (c.radix == kHex)
+            std::fprintf(out, "#define %-22s 0x%02X\n", c.name, c.value);
+        else
+            std::fprintf(out, "#define %-22s %u\n", c.name, c.value);
+    }
+    std::fprintf(out, "\n#endif\n");
+}
+
+std::FILE* OpenOutput(const char* program, const char* name)
+{
+    std::FILE* out = std::fopen(name, "w");
+    if (!out) std::fprintf(stderr, "%s: %s: %s\n", program, name, std::strerror(errno));
+    return out;
+}
+
+// Closes out; false, with the file removed, when it was not written whole.
+bool CloseOutput(const char* program, const char* name, std::FILE* out)
+{
+    if (std::ferror(out) | (std::fclose(out) != 0)) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, name, std::strerror(errno));
+        std::remove(name);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.inc\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.inc OUTPUT.h\n", argv[0]);
         return 1;
     }
     unsigned step, base;
@@ -174,21 +216,18 @@ int main(int argc, char** argv)
         return 1;
     }
     const char* name = argv[1];
-    std::FILE* out = std::fopen(name, "w");
-    if (!out) {
-        std::fprintf(stderr, "%s: %s: %s\n", argv[0], name, std::strerror(errno));
-        return 1;
-    }
+    std::FILE* out = OpenOutput(argv[0], name);
+    if (!out) return 1;
     if (!WriteContracts(out, step, base)) {
         std::fprintf(stderr, "%s: two keys of layout/key_caps.h have one scan code\n", argv[0]);
         std::fclose(out);
         std::remove(name);
         return 1;
     }
-    if (std::ferror(out) | (std::fclose(out) != 0)) {
-        std::fprintf(stderr, "%s: %s: %s\n", argv[0], name, std::strerror(errno));
-        std::remove(name);
-        return 1;
-    }
-    return 0;
+    if (!CloseOutput(argv[0], name, out)) return 1;
+    const char* header = argv[2];
+    out = OpenOutput(argv[0], header);
+    if (!out) return 1;
+    WritePlatformDefines(out);
+    return CloseOutput(argv[0], header, out) ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 ; exit code 1 and a usage line for anything else.
 
         cpu     8086
+%include "macros.inc"
 %include "usage.inc"
         org     100h
 
@@ -74,8 +75,7 @@ int21_hook:
         mov     byte [cs:fault], 0
         push    cx
         shr     cx, 1
-        pushf
-        call    far [cs:old21]
+        CALL_HANDLER [cs:old21]
         pop     cx
         jc      .written
         mov     ax, cx             ; all of them, it says
@@ -83,11 +83,9 @@ int21_hook:
         sti
         retf    2
 .break_check:
-        push    ax
-        push    dx
+        PUSH_REGS ax, dx
         mov     ax, 4400h          ; the handle's device information
-        pushf
-        call    far [cs:old21]
+        CALL_HANDLER [cs:old21]
         jc      .no_break
         test    dl, 80h            ; a character device
         jz      .no_break
@@ -109,13 +107,11 @@ int21_hook:
         xor     ah, ah
         int     16h
 .break:
-        pop     dx
-        pop     ax
+        POP_REGS ax, dx
         int     23h
         jmp     far [cs:old21]     ; the write, should INT 23h come back
 .no_break:
-        pop     dx
-        pop     ax
+        POP_REGS ax, dx
         jmp     .pass
 
 break_hook:
@@ -161,18 +157,10 @@ install:
         mov     [shortenSize], bx
         mov     [eraseError], bx
 .chosen:
-        mov     ax, 3521h
-        int     21h
-        mov     [old21], bx
-        mov     [old21 + 2], es
-        mov     ax, 2521h
-        mov     dx, int21_hook
-        int     21h
+        TAKE_VECTOR 21h, old21, int21_hook
         cmp     byte [fault], 'B'
         jne     .hooked
-        mov     ax, 251Bh
-        mov     dx, break_hook
-        int     21h
+        SET_VECTOR 1Bh, break_hook
 .hooked:
         mov     ah, 09h
         mov     dx, loadedText

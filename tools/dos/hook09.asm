@@ -4,6 +4,8 @@
         cpu     8086
         org     100h
 
+%include "macros.inc"
+
         jmp     install
 
 old09   dd 0
@@ -12,13 +14,7 @@ int09_hook:
 residentEnd:
 
 install:
-        mov     ax, 3509h
-        int     21h
-        mov     [old09], bx
-        mov     [old09 + 2], es
-        mov     ax, 2509h
-        mov     dx, int09_hook
-        int     21h
+        TAKE_VECTOR 09h, old09, int09_hook
         mov     ah, 09h
         mov     dx, takenText
         int     21h

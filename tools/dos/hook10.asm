@@ -5,6 +5,8 @@
         cpu     8086
         org     100h
 
+%include "macros.inc"
+
         jmp     install
 
 old10   dd 0
@@ -13,13 +15,7 @@ int10_hook:
 residentEnd:
 
 install:
-        mov     ax, 3510h
-        int     21h
-        mov     [old10], bx
-        mov     [old10 + 2], es
-        mov     ax, 2510h
-        mov     dx, int10_hook
-        int     21h
+        TAKE_VECTOR 10h, old10, int10_hook
         mov     ah, 09h
         mov     dx, takenText
         int     21h

@@ -12,6 +12,8 @@
         cpu     8086
         org     100h
 
+%include "macros.inc"
+
 SYSTEM_CONFIG   equ 0C0h
 NOT_SUPPORTED   equ 86h
 KEYBOARD_INTERCEPT equ 4Fh
@@ -49,9 +51,7 @@ int15_hook:
         pop     bp
         iret
 .z_key:
-        push    bx
-        push    si
-        push    ds
+        PUSH_REGS bx, si, ds
         mov     bx, BIOS_DATA
         mov     ds, bx
         mov     bx, [BUFFER_TAIL]
@@ -65,9 +65,7 @@ int15_hook:
         mov     word [bx], Y_WORD
         mov     [BUFFER_TAIL], si
 .full:
-        pop     ds
-        pop     si
-        pop     bx
+        POP_REGS bx, si, ds
         push    bp
         mov     bp, sp
         and     byte [bp + 6], ~CARRY_FLAG & 0FFh
@@ -97,13 +95,7 @@ install:
         mov     [mode], al
         mov     [said], dx
 .hook:
-        mov     ax, 3515h
-        int     21h
-        mov     [old15], bx
-        mov     [old15 + 2], es
-        mov     ax, 2515h
-        mov     dx, int15_hook
-        int     21h
+        TAKE_VECTOR 15h, old15, int15_hook
         mov     ah, 09h
         mov     dx, [said]
         int     21h

@@ -22,6 +22,7 @@
         org     100h
 
 %include "contracts.inc"
+%include "macros.inc"
 
 SCREEN_SEGMENT  equ 0B800h
 DUMP_BYTES      equ kVisibleScreenBytes + 2
@@ -105,6 +106,10 @@ int16_hook:
         pop     bp
         iret
 
+; What enter_own_stack keeps of the caller's registers and leave_own_stack
+; gives back.
+%define CALLER_REGS ds, bx, cx, dx, si, di, es
+
 ; Switches to the feeder's stack with DS = CS; every register but AX and the
 ; flags is kept for the caller. Only called when not already working.
 enter_own_stack:
@@ -115,13 +120,7 @@ enter_own_stack:
         pop     ss
         mov     sp, stackTop
         mov     byte [cs:working], 1
-        push    ds
-        push    bx
-        push    cx
-        push    dx
-        push    si
-        push    di
-        push    es
+        PUSH_REGS CALLER_REGS
         push    cs
         pop     ds
         jmp     [cs:returnAddress]
@@ -129,13 +128,7 @@ enter_own_stack:
 ; Back to the caller's stack; keeps AX and the carry flag.
 leave_own_stack:
         pop     word [cs:returnAddress]
-        pop     es
-        pop     di
-        pop     si
-        pop     dx
-        pop     cx
-        pop     bx
-        pop     ds
+        POP_REGS CALLER_REGS
         mov     byte [cs:working], 0
         mov     ss, [cs:savedSS]
         mov     sp, [cs:savedSP]
@@ -310,8 +303,7 @@ int21_hook:
         cmp     ah, 4Ch
         je      .end
         inc     byte [cs:dosDepth]
-        pushf
-        call    far [cs:old21]
+        CALL_HANDLER [cs:old21]
         ; DOS's result flags go into the caller's, whose IF stays as it was.
         push    bp
         mov     bp, sp
@@ -400,27 +392,12 @@ install:
         mov     ah, 3Eh
         int     21h
 
-        mov     ax, 3516h
-        int     21h
-        mov     [old16], bx
-        mov     [old16 + 2], es
-        mov     ax, 3521h
-        int     21h
-        mov     [old21], bx
-        mov     [old21 + 2], es
-        mov     ax, 3520h
-        int     21h
-        mov     [old20], bx
-        mov     [old20 + 2], es
-        mov     ax, 2516h
-        mov     dx, int16_hook
-        int     21h
-        mov     ax, 2521h
-        mov     dx, int21_hook
-        int     21h
-        mov     ax, 2520h
-        mov     dx, int20_hook
-        int     21h
+        SAVE_VECTOR 16h, old16
+        SAVE_VECTOR 21h, old21
+        SAVE_VECTOR 20h, old20
+        SET_VECTOR 16h, int16_hook
+        SET_VECTOR 21h, int21_hook
+        SET_VECTOR 20h, int20_hook
 
         mov     ah, 09h
         mov     dx, loadedText
