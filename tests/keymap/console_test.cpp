@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <map>
 #include <string>
@@ -139,21 +140,74 @@ TEST_F(KeymapConsole, PlanesHoldTheModesCharacters)
     }
 }
 
-TEST_F(KeymapConsole, KeyLinesAndControlCodes)
+// The map is a keymaps line and one line a key, its actions in the order of
+// the planes listed, or one for all of them.
+TEST_F(KeymapConsole, OneKeymapsLineAndOneLineAKey)
+{
+    std::string map = Export(ShippedLayout());
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = map.find('\n', at)) != std::string::npos; at = end + 1)
+        if (end > at && map[at] != '#') lines.push_back(map.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 1u + 127u);
+    EXPECT_EQ(lines[0], "keymaps 0-1,4-5,8,12,16-17,20-21,24,28,32-33,36-37,40,44,48-49,52-53,56,60,"
+                        "64-65,68-69,72,76,80-81,84-85,88,92,96-97,100-101,104,108,112-113,116-117,120,124");
+    std::vector<int> seen(128, 0);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        int keycode = 0, used = 0;
+        ASSERT_EQ(sscanf(lines[i].c_str(), "keycode %d =%n", &keycode, &used), 1) << lines[i];
+        ASSERT_TRUE(keycode >= 1 && keycode <= 127) << lines[i];
+        ++seen[keycode];
+        size_t actions = 0;
+        for (size_t at = static_cast<size_t>(used); at < lines[i].size(); ++at)
+            actions += lines[i][at] == ' ' && at + 1 < lines[i].size() && lines[i][at + 1] != ' ';
+        // One action stands for all planes where they are the same.
+        bool modeKey = keycode == 58 || keycode == 97 || keycode == 100;
+        if (modeKey) EXPECT_EQ(actions, 1u) << lines[i];
+        else EXPECT_TRUE(actions == 1 || actions == 48) << lines[i];
+    }
+    for (int keycode = 1; keycode <= 127; ++keycode) EXPECT_EQ(seen[keycode], 1) << "keycode " << keycode;
+    EXPECT_NE(map.find("\n# One column a plane: plain, shift, control, shift control, alt, control alt;\n"
+                       "# the same under shiftl, under shiftr, under both, and all that again under ctrll.\n"
+                       "keymaps 0-1,"),
+              std::string::npos);
+    EXPECT_NE(map.find("\n# Caps Lock\nkeycode 58 = CtrlL_Lock\n# Right Ctrl\nkeycode 97 = ShiftL_Lock\n"
+                       "# Right Alt\nkeycode 100 = ShiftR_Lock\n"),
+              std::string::npos);
+    // The kernel's own map is 33 kB; one line a plane of every key made 240 kB.
+    EXPECT_LT(map.size(), 40000u);
+}
+
+TEST_F(KeymapConsole, KeyLineAndControlCodes)
 {
     std::string odd = ShippedLayout();
-    odd[9 + 10 * 13 + 6] = '\x01';
+    odd[9 + 10 * 13 + 6] = '\x01';  // q: a control code in frame drawing
+    odd[9 + 10 * 14 + 6] = '\x01';  // w: two
+    odd[9 + 10 * 14 + 7] = '\x7F';
     std::string map = Export(odd);
-    EXPECT_NE(map.find("\n# key 'q'\n"
-                       "plain keycode 16 = U+0071\n"
-                       "shiftl keycode 16 = U+0439\n"
-                       "shiftr keycode 16 = VoidSymbol    # 01h: a control code, no character\n"
-                       "shiftr shiftl keycode 16 = VoidSymbol    # 01h: a control code, no character\n"
-                       "ctrll keycode 16 = U+0051\n"),
+    EXPECT_NE(map.find("\n# key 'w'; VoidSymbol for 01h, 7Fh: control codes, no characters\nkeycode 17 = "),
+              std::string::npos);
+    // Without Ctrl and Alt the layout's; with them the kernel's, in each mode.
+    const std::string kernel = " Control_q Control_q Meta_q Meta_Control_q";
+    EXPECT_NE(map.find("\n# key 'q'; VoidSymbol for 01h: a control code, no character\n"
+                       "keycode 16 ="
+                       " U+0071 U+0051" + kernel +       // normal
+                       " U+0439 U+0419" + kernel +       // Russian
+                       " VoidSymbol U+2554" + kernel +   // frame
+                       " VoidSymbol U+2554" + kernel +   // frame, from Russian
+                       " U+0051 U+0071" + kernel +       // Caps Lock: normal
+                       " U+0419 U+0439" + kernel +       // Russian
+                       " VoidSymbol U+2554" + kernel +   // frame
+                       " VoidSymbol U+2554" + kernel +   // frame, from Russian
+                       "\n"),
               std::string::npos)
         << map;
-    EXPECT_NE(map.find("shiftr shift keycode 16 = U+2554\n"), std::string::npos);
-    EXPECT_NE(map.find("alt control ctrll shiftr keycode 16 = Meta_Control_q\n"), std::string::npos);
+    CommandResult binary = RunCommand(folder, {"loadkeys", "-u", "--bkeymap", "zuv.map"});
+    ASSERT_EQ(binary.exitCode, 0) << binary.errors;
+    Planes planes = DecodeBinaryKeymap(binary.output);
+    const int kQ = 16;
+    const uint16_t kVoidSymbol = 0x0200;
+    for (int plane : {32, 48, 96, 112}) EXPECT_EQ(planes[plane][kQ], kVoidSymbol) << plane;
+    for (int plane : {33, 49, 97, 113}) EXPECT_EQ(planes[plane][kQ], 0xD554) << plane;
 }
 
 // A PC keyboard of 105 keys, by Linux key code.
@@ -236,10 +290,13 @@ TEST_F(KeymapConsole, RepeatedKeyCapTakesTheFirstRecord)
                        "# Note: no record for key 'w'; the key is left out.\n"),
               std::string::npos)
         << map;
-    EXPECT_NE(map.find("shiftl keycode 16 = U+0439\n"), std::string::npos);
+    EXPECT_NE(map.find("\nkeycode 16 = U+0071 U+0051 Control_q Control_q Meta_q Meta_Control_q U+0439 "),
+              std::string::npos);
     // w, without a record, types as the kernel has it, in every mode.
-    EXPECT_NE(map.find("plain keycode 17 = +w\n"), std::string::npos);
-    EXPECT_NE(map.find("shiftl keycode 17 = +w\n"), std::string::npos);
+    std::string kernel = " +w +W Control_w Control_w Meta_w Meta_Control_w";
+    std::string everyMode;
+    for (int locks = 0; locks < 8; ++locks) everyMode += kernel;
+    EXPECT_NE(map.find("\nkeycode 17 =" + everyMode + "\n"), std::string::npos) << map;
     EXPECT_EQ(map.find("U+0446"), std::string::npos);  // ц, of the second record
     WriteFileBytes(folder + "/ZUV.KBD", layout);
     std::string symbols = RunKeymap(folder, {"xkb"}).output;

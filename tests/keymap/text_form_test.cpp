@@ -505,9 +505,6 @@ TEST_F(KeymapText, ExportIntoAFile)
     EXPECT_EQ(fifo.exitCode, 6);
     EXPECT_EQ(fifo.errors,
               "zuvkeymap: fifo: cannot write: not a regular file (a FIFO or a device is no layout); the file is unchanged\n");
-    // The console map above was written whole although it is larger than a
-    // 16-bit count holds.
-    EXPECT_GT(RunKeymap(folder, {"console"}).output.size(), 65535u);
 }
 
 TEST_F(KeymapText, HelpAndVersionOnStandardOutput)

@@ -418,6 +418,34 @@ TEST_F(KeymapTyping, CapsLockAsTheOddSwitchesSay)
     xkb_keymap_unref(keymap);
 }
 
+// A lower-case letter on the upper level alone, with the key's Caps Lock
+// switch off: Caps Lock must leave it as it is, in every mode.
+TEST_F(KeymapTyping, CapsLockLeavesALowerCaseUpperLevelAloneWhereItsSwitchIsOff)
+{
+    std::string image = ShippedLayout();
+    // 1: x in the normal mode, ж in the Russian letters, y in frame drawing,
+    // with Shift; both switches off.
+    SetRecord(image, '1', {kKeep, '1', 'x', '1', 0xA6, '1', 'y', 0x00});
+    xkb_keymap* keymap = UserKeymap(image);
+    ASSERT_NE(keymap, nullptr);
+    {
+        Typist typist(keymap);
+        struct Step {
+            int modeKey;  // pressed first, 0 for none
+            const char* shifted;
+        } steps[] = {{0, "x"}, {kKeyRightCtrl, "ж"}, {kKeyRightAlt, "y"}};
+        for (const Step& step : steps) {
+            if (step.modeKey) typist.Tap({step.modeKey});
+            EXPECT_EQ(typist.Shifted({kKey1}), step.shifted);
+            typist.Tap({kKeyCapsLock});
+            EXPECT_EQ(typist.Tap({kKey1}), "1") << "Caps Lock on";
+            EXPECT_EQ(typist.Shifted({kKey1}), step.shifted) << "Caps Lock on";
+            typist.Tap({kKeyCapsLock});
+        }
+    }
+    xkb_keymap_unref(keymap);
+}
+
 }  // namespace
 
 namespace {
