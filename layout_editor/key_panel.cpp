@@ -50,17 +50,13 @@ constexpr Panel PanelLayout()
 
 constexpr Panel PanelItems = PanelLayout();
 
-// Items are counted from 1, as the menu counts them.
-const Item& PanelItem(uint8_t item) { return PanelItems.item[item - 1]; }
-
 const uint8_t kItemAttr = 0x1B;
 const uint8_t kSelectedItemAttr = 0x70;
 const char kCapsOn[] = "учитывать";
 const char kCapsOff[] = "не учит. ";
 
-ShortString ItemText(uint16_t record, uint8_t item)
+ShortString ItemText(uint16_t record, const Item& shown)
 {
-    const Item& shown = PanelItem(item);
     if (record == kNoRecord) return Text(shown.capsBit != 0 ? "         " : " ");
     uint8_t value = LayoutImage[record + shown.field];
     if (shown.capsBit != 0) return Text((value & shown.capsBit) ? kCapsOn : kCapsOff);
@@ -72,10 +68,7 @@ ShortString ItemText(uint16_t record, uint8_t item)
 void ShowKeyPanel(uint16_t record)
 {
     MenuReset(kItemAttr, kSelectedItemAttr);
-    for (uint8_t item = 1; item <= kPanelItems; ++item) {
-        const Item& place = PanelItem(item);
-        MenuAdd(place.row, place.column, ItemText(record, item));
-    }
+    for (const Item& item : PanelItems.item) MenuAdd(item.row, item.column, ItemText(record, item));
 }
 
 bool EditKeyRecord(uint16_t record)
@@ -85,7 +78,7 @@ bool EditKeyRecord(uint16_t record)
     for (;;) {
         item = MenuRun(item);
         if (item == kMenuEscaped) return edited;
-        const Item& chosen = PanelItem(item);
+        const Item& chosen = PanelItems.item[item - 1];  // the menu counts from 1
         uint8_t& field = LayoutImage[record + chosen.field];
         if (chosen.capsBit != 0) {
             field = static_cast<uint8_t>(field ^ chosen.capsBit);
