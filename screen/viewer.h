@@ -11,7 +11,9 @@
 namespace zuv {
 
 // The line buffer: slots of a length byte and up to 80 characters. Lines past
-// the last slot are not read.
+// the last slot are not read, and nothing says so. 200 slots hold the longest
+// file shown, ZUVSTAT's report with all 88 keys counted: 183 lines (6 of
+// heading, the table's top, 88 rows, 87 rules between them and its bottom).
 enum : uint16_t {
     kViewerLineWidth = 80,
     kViewerSlotBytes = kViewerLineWidth + 1,

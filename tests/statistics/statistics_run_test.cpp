@@ -293,3 +293,51 @@ INSTANTIATE_TEST_SUITE_P(Links, ReportUnderALink,
                          [](const ::testing::TestParamInfo<PlantedLink>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Every key pressed: the longest report there is.
+KeyCounts EveryKeyOnce()
+{
+    KeyCounts c;
+    c.fill(1);
+    return c;
+}
+
+std::vector<std::string> CrLfLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(bytes.substr(at, end - at));
+    EXPECT_EQ(at, bytes.size());
+    return lines;
+}
+
+// The report of every key, 183 lines, is shown whole: page by page to its
+// last line, and no further.
+TEST(StatisticsRun, LongestReportShowsWholeInTheViewer)
+{
+    std::string folder = MakeTempFolder();
+    std::vector<uint16_t> keys = {kDumpMark};
+    for (int page = 0; page < 8; ++page) keys.insert(keys.end(), {kKeyPgDn, kDumpMark});
+    // The script ends in the viewer, so the report it shows stays on disk.
+    HeadlessResult r = RunIn(folder, StatsBlock(EveryKeyOnce(), kStartLow, kStartHigh), keys);
+    EXPECT_EQ(r.exitCode, kScriptExhaustedExit);
+    std::vector<std::string> report = CrLfLines(ReadFileBytes(folder + "/zuvstat.prn"));
+    ASSERT_EQ(report.size(), 183u);
+    EXPECT_EQ(report[181], std::string(29, ' ') + "║ F12        ║     1 ║");
+    EXPECT_EQ(report[182], std::string(29, ' ') + "╚════════════╩═══════╝");
+    // Pages of 23 lines from line 1; the last shows lines 160 to 183, also
+    // after one more PgDn.
+    const size_t kTopLines[] = {1, 24, 47, 70, 93, 116, 139, 160, 160};
+    ASSERT_EQ(r.dumps.size(), 9u);
+    for (size_t page = 0; page < r.dumps.size(); ++page)
+        for (uint8_t row = 0; row < 24; ++row) {
+            const std::string& line = report[kTopLines[page] - 1 + row];
+            EXPECT_EQ(DumpRow(r.dumps[page], row), line + std::string(80 - line.size(), ' '))
+                << "page " << page + 1 << " row " << int(row);
+        }
+}
+
+}  // namespace
