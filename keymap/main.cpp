@@ -204,10 +204,11 @@ const Command kCommands[] = {
 std::string Usage()
 {
     std::string text;
-    for (const Command& command : kCommands)
-        if (command.usage != nullptr)
-            text += std::string(text.empty() ? "usage: " : "       ") + kProgramName + " " + command.name + command.usage +
-                    "\n";
+    for (const Command& command : kCommands) {
+        if (command.usage == nullptr) continue;
+        text += std::string(text.empty() ? "usage: " : "       ") + kProgramName + " " + command.name;
+        text += std::string(command.usage) + "\n";
+    }
     return text + kUsageEnd;
 }
 
