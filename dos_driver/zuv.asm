@@ -99,18 +99,27 @@ ENTRY_SHIFT     equ 3              ; an entry's offset is the index << 3
 %endif
 ENTRY_FLAGS     equ 6
 ENTRY_CAP       equ 7              ; the key cap; 0: no record, the key stays
-NORMAL_CHARS    equ 0
-RUSSIAN_CHARS   equ 2
-FRAME_CHARS     equ 4
 ; An entry is a copy of a record's bytes from its first character to its
-; Caps flags; in each mode the upper case follows the lower case.
-%if kRussianLower - kNormalLower != RUSSIAN_CHARS || kFrameLower - kNormalLower != FRAME_CHARS || kCapsFlags - kNormalLower != ENTRY_FLAGS
+; Caps flags: each mode's characters where the record has them.
+NORMAL_CHARS    equ 0              ; the entry begins with them
+RUSSIAN_CHARS   equ kRussianModeLower - kNormalModeLower
+FRAME_CHARS     equ kFrameModeLower - kNormalModeLower
+%if kModeCount != 3
+%error the driver types in the normal, the Russian and the frame mode alone
+%endif
+%if kRussianModeLower < kNormalModeLower || kFrameModeLower < kNormalModeLower || kCapsFlags - kNormalModeLower != ENTRY_FLAGS
 %error the key table entry no longer follows the layout record
 %endif
-%if kNormalUpper != kNormalLower + 1 || kRussianUpper != kRussianLower + 1 || kFrameUpper != kFrameLower + 1
+%if kNormalModeUpper != kNormalModeLower + 1 || kRussianModeUpper != kRussianModeLower + 1 || kFrameModeUpper != kFrameModeLower + 1
 %error the upper case no longer follows the lower case in the layout record
 %endif
-%if kCapsNormal > 0FFh || kCapsRussian > 0FFh
+%if kFrameModeUpper >= kCapsFlags || kRussianModeUpper >= kCapsFlags
+%error the characters of a mode no longer lie before the Caps flags
+%endif
+%if kNormalModeCaps == 0 || kRussianModeCaps == 0 || kFrameModeCaps != 0
+%error the driver gives the normal and the Russian mode a Caps Lock switch, frame drawing none
+%endif
+%if kNormalModeCaps > 0FFh || kRussianModeCaps > 0FFh
 %error the Caps flags no longer fit the flag byte of an entry
 %endif
 
@@ -630,10 +639,10 @@ pick_char:
 .case:
         cmp     byte [frames], 0
         jne     .frames
-        mov     ah, kCapsNormal
+        mov     ah, kNormalModeCaps
         cmp     byte [russian], 0
         je      .caps
-        mov     ah, kCapsRussian
+        mov     ah, kRussianModeCaps
 .caps:
         test    [si + ENTRY_FLAGS], ah
         jz      .mode_chars
@@ -1090,8 +1099,8 @@ build_key_table:
         jmp     .write
 .found:
         push    di
-        add     si, kNormalLower
-        mov     cx, kCapsFlags - kNormalLower + 1
+        add     si, kNormalModeLower
+        mov     cx, ENTRY_FLAGS + 1
         rep     movsb
         pop     di
         mov     cl, al

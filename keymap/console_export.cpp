@@ -5,6 +5,7 @@
 #include "keymap/keys.h"
 #include "keymap/layout_keys.h"
 #include "layout/layout_file.h"
+#include "layout/modes.h"
 
 namespace zuv {
 
@@ -113,16 +114,20 @@ std::string KeycodeLine(uint8_t keycode, const std::string* actions, int count)
     return out + "\n";
 }
 
+// The mode of the plane's locks: frame drawing comes over the Russian letters.
+Mode ModeOf(int plane)
+{
+    if (plane & kFrameLock) return kModeFrame;
+    return plane & kRussianLock ? kModeRussian : kModeNormal;
+}
+
 // The character of the record for the modifiers of the plane.
 uint8_t CodeFor(const uint8_t* record, int plane)
 {
+    const ModeFields& mode = kModes[ModeOf(plane)];
     bool shift = (plane & kShift) != 0;
-    if (plane & kFrameLock) return record[shift ? kFrameUpper : kFrameLower];
-    bool russian = (plane & kRussianLock) != 0;
-    uint8_t capsBit = russian ? kCapsRussian : kCapsNormal;
-    if ((plane & kCapsLock) && (record[kCapsFlags] & capsBit)) shift = !shift;
-    if (russian) return record[shift ? kRussianUpper : kRussianLower];
-    return record[shift ? kNormalUpper : kNormalLower];
+    if ((plane & kCapsLock) && (record[kCapsFlags] & mode.capsBit)) shift = !shift;
+    return record[shift ? mode.upper : mode.lower];
 }
 
 // The kernel's action for the key in the plane of the base modifiers.

@@ -27,24 +27,20 @@ using namespace zuv;
 // /dev/zero must not fill the memory.
 const size_t kMaxTableBytes = 1 << 20;
 
-const char kUsage[] =
-    "usage: zuvkeymap xkb [-o OUT] [FILE.KBD]      XKB symbols file\n"
-    "       zuvkeymap console [-o OUT] [FILE.KBD]  Linux console keymap (loadkeys)\n"
-    "       zuvkeymap text [-o OUT] [FILE.KBD]     the layout as a table\n"
-    "       zuvkeymap import TABLE OUT.KBD         the layout file made from a table\n"
-    "       zuvkeymap install [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it\n"
-    "       zuvkeymap uninstall [--system]           that layout taken away again\n"
-    "       zuvkeymap --help | --version\n"
+const char kUsageEnd[] =
     "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
     "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes, or\n"
     "else to the installed default layout. An export goes to standard output, or\n"
     "with -o to the file OUT, which is written only when it is whole.\n";
 
+// Every usage line, from the table of commands below.
+std::string Usage();
+
 // The wrong word named in one line, then the usage.
 [[noreturn]] void UsageFault(const std::string& why)
 {
     Complain(why);
-    fputs(kUsage, stderr);
+    fputs(Usage().c_str(), stderr);
     exit(kExitUsage);
 }
 
@@ -93,8 +89,24 @@ std::string LayoutOrDefault()
     return installed;
 }
 
-int Import(const std::string& tablePath, const std::string& outPath)
+// An export's text of a layout image, the layout file named in its opening comment.
+using Exporter = std::string (*)(const uint8_t* image, const std::string& sourceName);
+
+struct Command {
+    const char* name;
+    // What follows the name in its usage line, nullptr when another's line shows it.
+    const char* usage;
+    // Runs the command on the words after its name and gives the exit code.
+    int (*run)(const Command& command, int count, char** words);
+    Exporter exporter;  // for an export, what it makes
+};
+
+// import TABLE OUT.KBD
+int Import(const Command&, int count, char** words)
 {
+    if (count != 2) UsageFault("import needs a table and a layout file, and nothing else");
+    std::string tablePath = words[0];
+    std::string outPath = words[1];
     std::string table = ReadTableOrFail(tablePath, outPath);
     uint8_t image[kLayoutBytes];
     TableFault fault;
@@ -107,8 +119,8 @@ int Import(const std::string& tablePath, const std::string& outPath)
     return kExitDone;
 }
 
-// xkb, console, text: [-o OUT] [FILE.KBD], in either order.
-int Export(const std::string& command, int count, char** words)
+// An export: [-o OUT] [FILE.KBD], in either order.
+int Export(const Command& command, int count, char** words)
 {
     std::string layoutPath;
     std::string outPath;
@@ -128,54 +140,84 @@ int Export(const std::string& command, int count, char** words)
     if (!layoutNamed) layoutPath = LayoutOrDefault();
     uint8_t image[kLayoutBytes];
     ReadLayoutOrFail(layoutPath, image);
-    std::string name = CommentName(layoutPath);
-    std::string text = command == "xkb"       ? XkbSymbols(image, name)
-                       : command == "console" ? ConsoleKeymap(image, name)
-                                              : LayoutText(image, name);
+    std::string text = command.exporter(image, CommentName(layoutPath));
     if (outPath.empty()) Output(text);
     else WriteExportOrFail(outPath, text);
     return kExitDone;
 }
 
-// install [--system] [FILE.KBD], uninstall [--system]: for this user, or for
-// every user.
-int Install(bool install, int count, char** words)
+// --system first: for every user rather than for this one. Takes it off the words.
+bool EveryUser(int* count, char*** words)
 {
-    bool everyUser = count > 0 && strcmp(words[0], "--system") == 0;
-    if (everyUser) {
-        --count;
-        ++words;
-    }
-    if (count > (install ? 1 : 0))
-        UsageFault(std::string(words[install ? 1 : 0]) +
-                   (install ? ": one layout file only" : ": uninstall takes no layout file"));
+    if (*count == 0 || strcmp((*words)[0], "--system") != 0) return false;
+    --*count;
+    ++*words;
+    return true;
+}
+
+// install [--system] [FILE.KBD]
+int Install(const Command&, int count, char** words)
+{
+    bool everyUser = EveryUser(&count, &words);
+    if (count > 1) UsageFault(std::string(words[1]) + ": one layout file only");
     std::string folder = XkbInstallFolder(everyUser);
-    if (!install) return UninstallXkbLayout(folder);
     std::string path = count == 1 ? words[0] : LayoutOrDefault();
     uint8_t image[kLayoutBytes];
     ReadLayoutOrFail(path, image);
     return InstallXkbLayout(folder, XkbSymbols(image, CommentName(path)));
 }
 
+// uninstall [--system]
+int Uninstall(const Command&, int count, char** words)
+{
+    bool everyUser = EveryUser(&count, &words);
+    if (count > 0) UsageFault(std::string(words[0]) + ": uninstall takes no layout file");
+    return UninstallXkbLayout(XkbInstallFolder(everyUser));
+}
+
+int Help(const Command& command, int count, char** words)
+{
+    if (count > 0) UsageFault(std::string(words[0]) + ": " + command.name + " stands alone");
+    Output(Usage());
+    return kExitDone;
+}
+
+int Version(const Command& command, int count, char** words)
+{
+    if (count > 0) UsageFault(std::string(words[0]) + ": " + command.name + " stands alone");
+    Output(std::string(kProgramName) + " (ZUV utilities) " + kZuvVersion + "\n");
+    return kExitDone;
+}
+
+// In the order of the usage.
+const Command kCommands[] = {
+    {"xkb", " [-o OUT] [FILE.KBD]      XKB symbols file", Export, XkbSymbols},
+    {"console", " [-o OUT] [FILE.KBD]  Linux console keymap (loadkeys)", Export, ConsoleKeymap},
+    {"text", " [-o OUT] [FILE.KBD]     the layout as a table", Export, LayoutText},
+    {"import", " TABLE OUT.KBD         the layout file made from a table", Import, nullptr},
+    {"install", " [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it", Install, nullptr},
+    {"uninstall", " [--system]           that layout taken away again", Uninstall, nullptr},
+    {"--help", " | --version", Help, nullptr},
+    {"--version", nullptr, Version, nullptr},
+};
+
+std::string Usage()
+{
+    std::string text;
+    for (const Command& command : kCommands) {
+        if (command.usage == nullptr) continue;
+        text += std::string(text.empty() ? "usage: " : "       ") + kProgramName + " " + command.name;
+        text += std::string(command.usage) + "\n";
+    }
+    return text + kUsageEnd;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string command = argc > 1 ? argv[1] : "";
-    if (command == "--help" && argc == 2) {
-        Output(kUsage);
-        return kExitDone;
-    }
-    if (command == "--version" && argc == 2) {
-        Output(std::string(kProgramName) + " (ZUV utilities) " + kZuvVersion + "\n");
-        return kExitDone;
-    }
-    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
-    if (command == "install" || command == "uninstall") return Install(command == "install", argc - 2, argv + 2);
-    if (command == "xkb" || command == "console" || command == "text") return Export(command, argc - 2, argv + 2);
     if (argc < 2) UsageFault("no command given");
-    if (command == "import") UsageFault("import needs a table and a layout file, and nothing else");
-    if (command == "--help" || command == "--version")
-        UsageFault(std::string(argv[2]) + ": " + command + " stands alone");
-    UsageFault(command + ": no such command");
+    for (const Command& command : kCommands)
+        if (strcmp(argv[1], command.name) == 0) return command.run(command, argc - 2, argv + 2);
+    UsageFault(std::string(argv[1]) + ": no such command");
 }

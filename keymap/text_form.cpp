@@ -4,12 +4,12 @@
 #include "keymap/characters.h"
 #include "keymap/keys.h"
 #include "layout/layout_file.h"
+#include "layout/modes.h"
 
 namespace zuv {
 
 namespace {
 
-const uint8_t kSwitchBits = kCapsNormal | kCapsRussian;
 const uint8_t kHeaderReservedBytes = kFirstRecord - kSignatureBytes;
 
 std::string Quoted(uint8_t code) { return "'" + Utf8(Cp866Glyph(code)) + "'"; }
@@ -23,13 +23,14 @@ std::string Switch(const char* mode, bool on) { return std::string(mode) + (on ?
 std::string RecordLine(const char* kind, const uint8_t* record)
 {
     uint8_t flags = record[kCapsFlags];
-    return kind + (" " + Character(record[kKeyCap])) +                                               //
-           " normal " + Character(record[kNormalLower]) + " " + Character(record[kNormalUpper]) +    //
-           " russian " + Character(record[kRussianLower]) + " " + Character(record[kRussianUpper]) + //
-           " frame " + Character(record[kFrameLower]) + " " + Character(record[kFrameUpper]) +       //
-           " caps " + Switch("normal", flags & kCapsNormal) + " " + Switch("russian", flags & kCapsRussian) +
-           " reserved " + HexByte(record[kReserved1]) + " " + HexByte(record[kReserved9]) +  //
-           " flags " + HexByte(flags & ~kSwitchBits) + "\n";
+    std::string out = kind + (" " + Character(record[kKeyCap]));
+    for (const ModeFields& mode : kModes)
+        out += std::string(" ") + mode.word + " " + Character(record[mode.lower]) + " " + Character(record[mode.upper]);
+    out += " caps";
+    for (const ModeFields& mode : kModes)
+        if (mode.capsBit != 0) out += " " + Switch(mode.word, flags & mode.capsBit);
+    return out + " reserved " + HexByte(record[kReserved1]) + " " + HexByte(record[kReserved9]) + " flags " +
+           HexByte(flags & ~kCapsSwitchBits) + "\n";
 }
 
 // ---------------------------------------------------------------- reading
@@ -140,17 +141,14 @@ bool SwitchField(LineReader& in, const std::string& mode, bool* on, std::string*
     return false;
 }
 
-struct ModeFields {
-    const char* word;
-    const char* name;
-    uint8_t lower;
-    uint8_t upper;
-};
-const ModeFields kModes[] = {
-    {"normal", "normal", kNormalLower, kNormalUpper},
-    {"russian", "Russian", kRussianLower, kRussianUpper},
-    {"frame", "frame", kFrameLower, kFrameUpper},
-};
+// The switch bits as a message names them: "01 or 02".
+std::string SwitchBitsText()
+{
+    std::string text;
+    for (const ModeFields& mode : kModes)
+        if (mode.capsBit != 0) text += (text.empty() ? "" : " or ") + HexByte(mode.capsBit);
+    return text;
+}
 
 // The fields after the key cap.
 bool RecordFields(LineReader& in, uint8_t* record, std::string* reason)
@@ -161,21 +159,25 @@ bool RecordFields(LineReader& in, uint8_t* record, std::string* reason)
         if (!CharacterField(in, name + "lower case", &record[mode.lower], reason)) return false;
         if (!CharacterField(in, name + "upper case", &record[mode.upper], reason)) return false;
     }
-    bool normalCaps;
-    bool russianCaps;
+    if (!ExpectWord(in, "caps", reason)) return false;
+    uint8_t switches = 0;
+    for (const ModeFields& mode : kModes) {
+        bool on;
+        if (mode.capsBit == 0) continue;
+        if (!SwitchField(in, mode.word, &on, reason)) return false;
+        if (on) switches = static_cast<uint8_t>(switches | mode.capsBit);
+    }
     uint8_t otherBits;
-    if (!ExpectWord(in, "caps", reason) || !SwitchField(in, "normal", &normalCaps, reason) ||
-        !SwitchField(in, "russian", &russianCaps, reason) || !ExpectWord(in, "reserved", reason) ||
-        !Hex(in, "reserved byte 1", &record[kReserved1], reason) ||
+    if (!ExpectWord(in, "reserved", reason) || !Hex(in, "reserved byte 1", &record[kReserved1], reason) ||
         !Hex(in, "reserved byte 9", &record[kReserved9], reason) || !ExpectWord(in, "flags", reason) ||
         !Hex(in, "the flags", &otherBits, reason))
         return false;
-    if (otherBits & kSwitchBits) {
-        *reason = "flags " + HexByte(otherBits) + " hold a Caps Lock switch bit (01 or 02); give the switches as words";
+    if (otherBits & kCapsSwitchBits) {
+        *reason = "flags " + HexByte(otherBits) + " hold a Caps Lock switch bit (" + SwitchBitsText() +
+                  "); give the switches as words";
         return false;
     }
-    record[kCapsFlags] = static_cast<uint8_t>(otherBits | (normalCaps ? kCapsNormal : 0) |
-                                              (russianCaps ? kCapsRussian : 0));
+    record[kCapsFlags] = static_cast<uint8_t>(otherBits | switches);
     std::string extra = Word(in);
     if (!extra.empty()) {
         *reason = "unexpected \"" + extra + "\" after the flags";

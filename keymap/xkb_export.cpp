@@ -3,6 +3,7 @@
 #include "keymap/characters.h"
 #include "keymap/layout_keys.h"
 #include "layout/layout_file.h"
+#include "layout/modes.h"
 
 namespace zuv {
 
@@ -12,7 +13,6 @@ namespace {
 
 enum Group : int { kGroupNormal = 1, kGroupRussian = 2, kGroupFrame = 3, kGroupFrameFromRussian = 4 };
 const int kGroupCount = 4;
-enum Mode : int { kModeNormal, kModeRussian, kModeFrame, kModeCount };
 
 // Where each mode key leads from each group: Right Ctrl swaps normal and
 // Russian (under frame drawing too), Right Alt turns frame drawing on and off.
@@ -44,13 +44,11 @@ struct ModeKeys {
     bool capsApplies;
 };
 
-// What one record gives in each mode; frame drawing has no Caps Lock switch.
+// What one record gives in each mode.
 void RecordModes(const uint8_t* record, ModeKeys* modes)
 {
-    uint8_t flags = record[kCapsFlags];
-    modes[kModeNormal] = {record[kNormalLower], record[kNormalUpper], (flags & kCapsNormal) != 0};
-    modes[kModeRussian] = {record[kRussianLower], record[kRussianUpper], (flags & kCapsRussian) != 0};
-    modes[kModeFrame] = {record[kFrameLower], record[kFrameUpper], false};
+    for (int m = 0; m < kModeCount; ++m)
+        modes[m] = {record[kModes[m].lower], record[kModes[m].upper], (record[kCapsFlags] & kModes[m].capsBit) != 0};
 }
 
 // A control code types nothing: VoidSymbol, as NoSymbol would keep what the
@@ -91,12 +89,11 @@ std::string GroupWord(int group)
 
 std::string KeyComment(const KeyName& key, const ModeKeys* modes)
 {
-    const char* const kModeWords[kModeCount] = {"normal", "Russian", "frame"};
     std::string out = "    // " + CapText(key.cap) + ":";
     for (int m = 0; m < kModeCount; ++m) {
-        out += std::string(m ? ";" : "") + " " + kModeWords[m] + " " + Described(modes[m].lower) + " " +
+        out += std::string(m ? ";" : "") + " " + kModes[m].name + " " + Described(modes[m].lower) + " " +
                Described(modes[m].upper);
-        if (m != kModeFrame) out += modes[m].capsApplies ? ", Caps Lock applies" : ", Caps Lock does not apply";
+        if (kModes[m].capsBit != 0) out += modes[m].capsApplies ? ", Caps Lock applies" : ", Caps Lock does not apply";
     }
     return out + "\n";
 }

@@ -1,6 +1,7 @@
 #include "key_panel.h"
 
 #include "layout/layout_image.h"
+#include "layout/modes.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "symbol_picker.h"
@@ -9,36 +10,56 @@ namespace zuv {
 
 namespace {
 
-enum : uint8_t { kPanelItems = 8, kNormalCapsItem = 3 };
+// A row for each mode, two apart: its lower and its upper case, then its Caps
+// Lock switch when it has one.
+enum : uint8_t { kFirstItemRow = 16, kLowerColumn = 34, kUpperColumn = 52, kSwitchColumn = 63 };
 
-// The record byte each item shows (kCapsFlags for the two switches).
-const uint8_t PanelItemField[kPanelItems] = {
-    kNormalLower, kNormalUpper, kCapsFlags, kRussianLower, kRussianUpper, kCapsFlags, kFrameLower, kFrameUpper,
-};
+constexpr uint8_t PanelItemCount()
+{
+    uint8_t count = 0;
+    for (const ModeFields& mode : kModes) count = static_cast<uint8_t>(count + (mode.capsBit != 0 ? 3 : 2));
+    return count;
+}
 
-struct ItemPlace {
+enum : uint8_t { kPanelItems = PanelItemCount() };
+
+struct Item {
+    uint8_t field;    // the record byte it shows, kCapsFlags for a switch
+    uint8_t capsBit;  // a switch's bit of it, 0 for a character
     uint8_t row;
     uint8_t column;
 };
 
-const ItemPlace kItemPlaces[kPanelItems] = {
-    {16, 34}, {16, 52}, {16, 63}, {18, 34}, {18, 52}, {18, 63}, {20, 34}, {20, 52},
+struct Panel {
+    Item item[kPanelItems];
 };
+
+constexpr Panel PanelLayout()
+{
+    Panel panel = {};
+    uint8_t i = 0;
+    for (uint8_t m = 0; m < kModeCount; ++m) {
+        const ModeFields& mode = kModes[m];
+        uint8_t row = static_cast<uint8_t>(kFirstItemRow + 2 * m);
+        panel.item[i++] = {mode.lower, 0, row, kLowerColumn};
+        panel.item[i++] = {mode.upper, 0, row, kUpperColumn};
+        if (mode.capsBit != 0) panel.item[i++] = {kCapsFlags, mode.capsBit, row, kSwitchColumn};
+    }
+    return panel;
+}
+
+constexpr Panel PanelItems = PanelLayout();
 
 const uint8_t kItemAttr = 0x1B;
 const uint8_t kSelectedItemAttr = 0x70;
 const char kCapsOn[] = "учитывать";
 const char kCapsOff[] = "не учит. ";
 
-uint8_t CapsBit(uint8_t item) { return item == kNormalCapsItem ? kCapsNormal : kCapsRussian; }
-
-bool IsSwitch(uint8_t item) { return PanelItemField[item - 1] == kCapsFlags; }
-
-ShortString ItemText(uint16_t record, uint8_t item)
+ShortString ItemText(uint16_t record, const Item& shown)
 {
-    if (record == kNoRecord) return Text(IsSwitch(item) ? "         " : " ");
-    uint8_t value = LayoutImage[record + PanelItemField[item - 1]];
-    if (IsSwitch(item)) return Text((value & CapsBit(item)) ? kCapsOn : kCapsOff);
+    if (record == kNoRecord) return Text(shown.capsBit != 0 ? "         " : " ");
+    uint8_t value = LayoutImage[record + shown.field];
+    if (shown.capsBit != 0) return Text((value & shown.capsBit) ? kCapsOn : kCapsOff);
     return CharText(value);
 }
 
@@ -47,8 +68,7 @@ ShortString ItemText(uint16_t record, uint8_t item)
 void ShowKeyPanel(uint16_t record)
 {
     MenuReset(kItemAttr, kSelectedItemAttr);
-    for (uint8_t item = 1; item <= kPanelItems; ++item)
-        MenuAdd(kItemPlaces[item - 1].row, kItemPlaces[item - 1].column, ItemText(record, item));
+    for (const Item& item : PanelItems.item) MenuAdd(item.row, item.column, ItemText(record, item));
 }
 
 bool EditKeyRecord(uint16_t record)
@@ -58,9 +78,10 @@ bool EditKeyRecord(uint16_t record)
     for (;;) {
         item = MenuRun(item);
         if (item == kMenuEscaped) return edited;
-        uint8_t& field = LayoutImage[record + PanelItemField[item - 1]];
-        if (IsSwitch(item)) {
-            field = static_cast<uint8_t>(field ^ CapsBit(item));
+        const Item& chosen = PanelItems.item[item - 1];  // the menu counts from 1
+        uint8_t& field = LayoutImage[record + chosen.field];
+        if (chosen.capsBit != 0) {
+            field = static_cast<uint8_t>(field ^ chosen.capsBit);
         } else {
             field = PickSymbol(field);
         }

@@ -507,12 +507,26 @@ TEST_F(KeymapText, ExportIntoAFile)
               "zuvkeymap: fifo: cannot write: not a regular file (a FIFO or a device is no layout); the file is unchanged\n");
 }
 
+// Every command's line, as the manual page lists the commands.
+const char kUsage[] =
+    "usage: zuvkeymap xkb [-o OUT] [FILE.KBD]      XKB symbols file\n"
+    "       zuvkeymap console [-o OUT] [FILE.KBD]  Linux console keymap (loadkeys)\n"
+    "       zuvkeymap text [-o OUT] [FILE.KBD]     the layout as a table\n"
+    "       zuvkeymap import TABLE OUT.KBD         the layout file made from a table\n"
+    "       zuvkeymap install [--system] [FILE.KBD]  the XKB layout zuv where libxkbcommon reads it\n"
+    "       zuvkeymap uninstall [--system]           that layout taken away again\n"
+    "       zuvkeymap --help | --version\n"
+    "FILE.KBD defaults to ZUV.KBD in the current folder, or else to your own layout,\n"
+    "$XDG_CONFIG_HOME/zuv/ZUV.KBD (~/.config/zuv/ZUV.KBD), which zuvkbd makes, or\n"
+    "else to the installed default layout. An export goes to standard output, or\n"
+    "with -o to the file OUT, which is written only when it is whole.\n";
+
 TEST_F(KeymapText, HelpAndVersionOnStandardOutput)
 {
     CommandResult help = RunKeymap(folder, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.errors, "");
-    EXPECT_EQ(help.output.substr(0, 41), "usage: zuvkeymap xkb [-o OUT] [FILE.KBD] ");
+    EXPECT_EQ(help.output, kUsage);
     CommandResult version = RunKeymap(folder, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.errors, "");
@@ -533,6 +547,9 @@ TEST_F(KeymapText, CommandLineAndOutputFaults)
         {{"xkb", "-o", "a", "-o", "b"}, "-o given twice"},
         {{"--version", "x"}, "x: --version stands alone"},
         {{"--help", "x"}, "x: --help stands alone"},
+        {{"install", "--system", "a.kbd", "b.kbd"}, "b.kbd: one layout file only"},
+        {{"uninstall", "--system", "a.kbd"}, "a.kbd: uninstall takes no layout file"},
+        {{"xkb-frob"}, "xkb-frob: no such command"},
     };
     for (const auto& c : cases) {
         CommandResult result = RunKeymap(folder, c.first);
@@ -540,7 +557,7 @@ TEST_F(KeymapText, CommandLineAndOutputFaults)
         EXPECT_EQ(result.output, "");
         std::string first = "zuvkeymap: " + c.second + "\n";
         EXPECT_EQ(result.errors.substr(0, first.size()), first);
-        EXPECT_EQ(result.errors.substr(first.size(), 22), "usage: zuvkeymap xkb [");
+        EXPECT_EQ(result.errors, first + kUsage);
     }
     CommandResult full = RunCommand(folder, {"sh", "-c", std::string(ZUV_BUILD_DIR) + "/zuvkeymap text > /dev/full"});
     EXPECT_EQ(full.exitCode, 6);

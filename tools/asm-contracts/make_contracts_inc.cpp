@@ -8,12 +8,14 @@
 //
 // The names are the headers' own. Exit code 1 when an output cannot be
 // written or a contract does not have the form the include file gives it.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "layout/key_caps.h"
 #include "layout/layout_file.h"
+#include "layout/modes.h"
 #include "platform/driver_block.h"
 #include "platform/platform.h"
 
@@ -132,6 +134,35 @@ bool WriteCapsByScanCode(std::FILE* out)
     return true;
 }
 
+void WriteEqu(std::FILE* out, const char* name, const char* part, unsigned value, Radix radix)
+{
+    char whole[64];
+    std::snprintf(whole, sizeof whole, "%s%s", name, part);
+    std::fprintf(out, radix == kHex ? "%-22s equ 0x%02X\n" : "%-22s equ %u\n", whole, value);
+}
+
+// Each mode's numbers under its name: kNormalModeLower, kNormalModeUpper and
+// kNormalModeCaps (0 when the mode has no Caps Lock switch). False when a
+// name is no word of letters.
+bool WriteModes(std::FILE* out)
+{
+    std::fprintf(out, "\n; layout/modes.h\n");
+    WriteEqu(out, "kModeCount", "", kModeCount, kDecimal);
+    for (const ModeFields& mode : kModes) {
+        char name[32];
+        size_t length = std::strlen(mode.name);
+        if (length == 0 || length + sizeof "kMode" > sizeof name) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (!std::isalpha(static_cast<unsigned char>(mode.name[i]))) return false;
+        std::snprintf(name, sizeof name, "k%c%sMode", std::toupper(static_cast<unsigned char>(mode.name[0])),
+                      mode.name + 1);
+        WriteEqu(out, name, "Lower", mode.lower, kDecimal);
+        WriteEqu(out, name, "Upper", mode.upper, kDecimal);
+        WriteEqu(out, name, "Caps", mode.capsBit, kHex);
+    }
+    return true;
+}
+
 // nasm has no functions: KeyCountOffset becomes a macro of its two terms,
 // which holds only when the offset is that straight line of the scan code.
 bool KeyCountOffsetIsLine(unsigned* step, unsigned* base)
@@ -143,11 +174,13 @@ bool KeyCountOffsetIsLine(unsigned* step, unsigned* base)
     return true;
 }
 
-bool WriteContracts(std::FILE* out, unsigned step, unsigned base)
+// nullptr when written, else what is wrong with the headers.
+const char* WriteContracts(std::FILE* out, unsigned step, unsigned base)
 {
     std::fprintf(out,
                  "; Made by tools/asm-contracts from layout/layout_file.h, layout/key_caps.h,\n"
-                 "; platform/driver_block.h and platform/platform.h: change those.\n"
+                 "; layout/modes.h, platform/driver_block.h and platform/platform.h: change\n"
+                 "; those.\n"
                  "%%ifndef ZUV_CONTRACTS_INC\n"
                  "%%define ZUV_CONTRACTS_INC\n");
     WriteGroup(out, "layout/layout_file.h", kLayoutFile);
@@ -155,12 +188,13 @@ bool WriteContracts(std::FILE* out, unsigned step, unsigned base)
     std::fprintf(out, "%%define kLayoutBytesText '%u'\n", static_cast<unsigned>(kLayoutBytes));
     std::fprintf(out, "%%define kLayoutSignature '%s'\n", kLayoutSignature);
     WriteGroup(out, "layout/key_caps.h", kKeyCapsGroup);
-    if (!WriteCapsByScanCode(out)) return false;
+    if (!WriteCapsByScanCode(out)) return "two keys of layout/key_caps.h have one scan code";
+    if (!WriteModes(out)) return "a mode of layout/modes.h has a name that is no word of letters";
     WriteGroup(out, "platform/driver_block.h", kDriverBlock);
     std::fprintf(out, "%%define KeyCountOffset(scan) (%u * (scan) + %u)\n", step, base);
     WriteGroup(out, "platform/platform.h", kPlatform);
     std::fprintf(out, "\n%%endif\n");
-    return true;
+    return nullptr;
 }
 
 // The platform.h group for platform/dos/*.S, which stands below layout/ and
@@ -218,8 +252,8 @@ int main(int argc, char** argv)
     const char* name = argv[1];
     std::FILE* out = OpenOutput(argv[0], name);
     if (!out) return 1;
-    if (!WriteContracts(out, step, base)) {
-        std::fprintf(stderr, "%s: two keys of layout/key_caps.h have one scan code\n", argv[0]);
+    if (const char* fault = WriteContracts(out, step, base)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], fault);
         std::fclose(out);
         std::remove(name);
         return 1;
