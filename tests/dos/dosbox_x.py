@@ -166,7 +166,7 @@ class DosboxX:
         self.close()
 
 
-ATTEMPTS = 2
+ATTEMPTS = 3
 
 
 def again_after_crash(run, attempts=ATTEMPTS):

@@ -314,8 +314,12 @@ PACE_FAILED = "pace: "
 def pace(m, next_phase):
     """Types the pace keys once the batch of PACE_BATCH asks for them and
     waits for the marker of next_phase; problems when they did not all come.
-    Then z is typed until READKEYS ends, which shows the keys that did."""
-    m.wait_line("@@pace")
+    Then z is typed until READKEYS ends, which shows the keys that did. A
+    machine that never gets that far has not run ZUV yet: its boot failed."""
+    try:
+        m.wait_line("@@pace")
+    except MachineError as error:
+        return [PACE_FAILED + f"the machine never came to the pace keys, before ZUV: {error}"]
     m.keys(key for key, _ in PACE_KEYS)
     if waited(m, "@@" + next_phase):
         return []
