@@ -21,6 +21,7 @@
 #include "layout/layout_image.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/posix/file_save.h"
 #include "tests/support/files.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/layouts.h"
