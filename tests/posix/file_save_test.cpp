@@ -1,4 +1,5 @@
-// Loading and saving layout files.
+// The safe save: a layout saved through links, over bind mounts, on full
+// disks, through signals and faults, and left whole whatever fails.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -24,9 +23,9 @@
 #include "platform/posix/file_save.h"
 #include "tests/support/files.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/layout_folder.h"
 #include "tests/support/layouts.h"
 #include "tests/support/run_error_line.h"
-#include "tests/support/screen_text.h"
 
 using namespace zuv;
 
@@ -34,183 +33,9 @@ namespace {
 
 ShortString Name(const std::string& path) { return Text(path.c_str()); }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (dirent* entry = readdir(dir))
-        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(dir);
-    return names;
-}
+class FileSave : public LayoutFolder {};
 
-std::string Image() { return std::string(reinterpret_cast<const char*>(LayoutImage), kLayoutBytes); }
-
-class LayoutFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        HeadlessReset();
-        folder = MakeTempFolder();
-        path = folder + "/ZUV.KBD";
-    }
-    std::string folder;
-    std::string path;
-};
-
-TEST_F(LayoutFile, LoadTakesTheFirst479BytesAndTestsTheSignatureExactly)
-{
-    struct Case {
-        const char* what;
-        std::string bytes;
-        LoadOutcome outcome;
-    };
-    std::string valid = SampleLayout();
-    std::string lower = valid;
-    lower.replace(0, 6, "zuvkbd");
-    std::string other = valid;
-    other[5] = 'C';
-    const Case cases[] = {
-        {"479 bytes", valid, LoadOutcome::Loaded},
-        {"1000 bytes", valid + std::string(521, '\x55'), LoadOutcome::Loaded},
-        {"signature in lower case", lower, LoadOutcome::BadSignature},
-        {"one letter off", other, LoadOutcome::BadSignature},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteFileBytes(path, c.bytes);
-        EXPECT_EQ(LoadLayout(Name(path)), c.outcome);
-        EXPECT_EQ(Image(), c.bytes.substr(0, kLayoutBytes));
-    }
-}
-
-TEST_F(LayoutFile, WhatCannotBeOpenedForWritingIsNotFound)
-{
-    EXPECT_EQ(LoadLayout(Name(folder + "/missing.kbd")), LoadOutcome::NotFound);
-    EXPECT_EQ(LoadLayout(Name(folder)), LoadOutcome::NotFound);  // a folder
-    WriteFileBytes(path, SampleLayout());
-    chmod(path.c_str(), 0444);
-    EXPECT_EQ(LoadLayout(Name(path)), LoadOutcome::NotFound);  // read-only, though readable
-}
-
-TEST_F(LayoutFile, AShortFileIsRunTimeError100WhateverItsContent)
-{
-    for (std::string bytes : {SampleLayout().substr(0, 478), std::string(), std::string("ZUVKBD")}) {
-        WriteFileBytes(path, bytes);
-        HeadlessResult run = RunHeadless([] {}, [this] { LoadLayout(Name(path)); });
-        EXPECT_EQ(run.exitCode, 100) << bytes.size();
-        EXPECT_TRUE(IsRunErrorLine(run.output, 100));
-    }
-}
-
-TEST_F(LayoutFile, AFailedReadOrCloseStopsWithTheSystemsCode)
-{
-    WriteFileBytes(path, SampleLayout());
-    for (FileOperation op : {FileOperation::Read, FileOperation::Close}) {
-        HeadlessResult run = RunHeadless([op] { HeadlessFailFile(op, 1, EIO); }, [this] { LoadLayout(Name(path)); });
-        EXPECT_EQ(run.exitCode, EIO);
-        EXPECT_TRUE(IsRunErrorLine(run.output, EIO));
-    }
-}
-
-// The reporting routines under LoadLayout and SaveLayout: each fault an
-// outcome and the system's code, the program going on.
-TEST_F(LayoutFile, ReadingReportsEachFault)
-{
-    std::string readOnly = folder + "/ro.kbd";
-    WriteFileBytes(readOnly, SampleLayout());
-    chmod(readOnly.c_str(), 0444);
-    std::string shortFile = folder + "/short.kbd";
-    WriteFileBytes(shortFile, SampleLayout().substr(0, 478));
-    std::string lower = folder + "/lower.kbd";
-    WriteFileBytes(lower, "zuvkbd" + SampleLayout().substr(6));
-    WriteFileBytes(path, SampleLayout());
-    struct Case {
-        const char* what;
-        std::string name;
-        LayoutOpen open;
-        FileOperation failing;  // Count: none
-        LayoutOutcome outcome;
-        uint16_t error;
-    } cases[] = {
-        {"read-only file, for reading", readOnly, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::Done, 0},
-        {"read-only file, for editing", readOnly, LayoutOpen::ForEditing, FileOperation::Count,
-         LayoutOutcome::CannotOpen, EACCES},
-        {"no file", folder + "/none.kbd", LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::CannotOpen,
-         ENOENT},
-        {"a folder", folder, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::CannotOpen, EISDIR},
-        {"478 bytes", shortFile, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::TooShort, 0},
-        {"signature in lower case", lower, LayoutOpen::ForReading, FileOperation::Count, LayoutOutcome::BadSignature,
-         0},
-        {"failed read", path, LayoutOpen::ForReading, FileOperation::Read, LayoutOutcome::Failed, EIO},
-        {"failed close", path, LayoutOpen::ForEditing, FileOperation::Close, LayoutOutcome::Failed, EIO},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        HeadlessReset();
-        if (c.failing != FileOperation::Count) HeadlessFailFile(c.failing, 1, EIO);
-        uint8_t image[kLayoutBytes];
-        uint16_t error = 0xFFFF;
-        EXPECT_EQ(ReadLayoutFile(c.name.c_str(), c.open, image, &error), c.outcome);
-        if (c.outcome == LayoutOutcome::CannotOpen || c.outcome == LayoutOutcome::Failed) EXPECT_EQ(error, c.error);
-        if (c.outcome == LayoutOutcome::Done)
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(image), kLayoutBytes), SampleLayout());
-    }
-    HeadlessReset();
-}
-
-TEST_F(LayoutFile, WritingReportsEachFaultAndKeepsTheFile)
-{
-    const std::string kept = SampleLayout();
-    std::string changed = kept;
-    changed[SampleRecord('q') + kNormalLower] = 'X';
-    struct Case {
-        const char* what;
-        FileOperation failing;  // Count: none
-        uint16_t fault;
-        unsigned failingWrites;  // from the first on
-        LayoutOutcome outcome;
-        uint16_t error;
-    } cases[] = {
-        {"written", FileOperation::Count, 0, 0, LayoutOutcome::Done, 0},
-        {"failed write", FileOperation::Write, EIO, 1, LayoutOutcome::Failed, EIO},
-        // No room for a second copy: the file is rewritten in its own place.
-        {"half the bytes taken beside it", FileOperation::Write, kShortTransfer, 1, LayoutOutcome::Done, 0},
-        {"half the bytes taken in place too", FileOperation::Write, kShortTransfer, 2, LayoutOutcome::NoRoom,
-         kFileIncomplete},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteFileBytes(path, kept);
-        HeadlessReset();
-        for (unsigned nth = 1; nth <= c.failingWrites; ++nth) HeadlessFailFile(c.failing, nth, c.fault);
-        uint16_t error = 0xFFFF;
-        EXPECT_EQ(WriteLayoutFile(path.c_str(), reinterpret_cast<const uint8_t*>(changed.data()), &error), c.outcome);
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(ReadFileBytes(path), c.outcome == LayoutOutcome::Done ? changed : kept);
-        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
-    }
-    HeadlessReset();
-}
-
-TEST_F(LayoutFile, SaveWritesTheWholeImageAndKeepsEveryUninterpretedByte)
-{
-    std::string original = SampleLayout() + std::string(521, '\x55');
-    WriteFileBytes(path, original);
-    chmod(path.c_str(), 0640);
-    ASSERT_EQ(LoadLayout(Name(path)), LoadOutcome::Loaded);
-    LayoutImage[SampleRecord('q') + kRussianLower] = 0xA9;
-    SaveLayout(Name(path));
-    std::string expected = original.substr(0, kLayoutBytes);
-    expected[SampleRecord('q') + kRussianLower] = '\xA9';
-    EXPECT_EQ(ReadFileBytes(path), expected);
-    struct stat status;
-    ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ZUV.KBD"});
-}
-
-TEST_F(LayoutFile, ASaveThroughASymbolicLinkWritesWhereItPoints)
+TEST_F(FileSave, ASaveThroughASymbolicLinkWritesWhereItPoints)
 {
     ASSERT_EQ(mkdir((folder + "/keep").c_str(), 0755), 0);
     std::string real = folder + "/keep/real.kbd";
@@ -275,7 +100,7 @@ struct Fault {
     uint16_t error;
 };
 
-TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
+TEST_F(FileSave, AFailedSaveLeavesTheOriginalByteForByte)
 {
     struct Case {
         const char* what;
@@ -329,7 +154,7 @@ TEST_F(LayoutFile, AFailedSaveLeavesTheOriginalByteForByte)
 
 // What a failed save reports it left: the original, or the new content when
 // only the folder's sync after the rename failed.
-TEST_F(LayoutFile, AFailedSaveTellsWhatItLeft)
+TEST_F(FileSave, AFailedSaveTellsWhatItLeft)
 {
     struct Case {
         const char* what;
@@ -365,7 +190,7 @@ TEST_F(LayoutFile, AFailedSaveTellsWhatItLeft)
 
 // Rewritten in place, the original is kept in memory first; a file far
 // larger than any layout is refused instead.
-TEST_F(LayoutFile, AHugeFileIsNotRewrittenInPlace)
+TEST_F(FileSave, AHugeFileIsNotRewrittenInPlace)
 {
     std::string huge = SampleLayout() + std::string(1 << 20, 'h');
     WriteFileBytes(path, huge);
@@ -378,7 +203,7 @@ TEST_F(LayoutFile, AHugeFileIsNotRewrittenInPlace)
 // Where no new file can take the layout's place (no free inode, a folder that
 // takes no new file, a bind-mounted file, another file system), the file
 // itself is rewritten.
-TEST_F(LayoutFile, WhereNoNewFileCanTakeItsPlaceTheFileItselfIsRewritten)
+TEST_F(FileSave, WhereNoNewFileCanTakeItsPlaceTheFileItselfIsRewritten)
 {
     struct Case {
         const char* what;
@@ -413,7 +238,7 @@ TEST_F(LayoutFile, WhereNoNewFileCanTakeItsPlaceTheFileItselfIsRewritten)
 // the file that is mounted there is rewritten. Needs a mount namespace of
 // its own (root or a user namespace); the case above covers the fallback
 // everywhere.
-TEST_F(LayoutFile, ABindMountedFileIsRewrittenWhereItIs)
+TEST_F(FileSave, ABindMountedFileIsRewrittenWhereItIs)
 {
     std::string mounted = folder + "/mounted.kbd";
     WriteFileBytes(mounted, SampleLayout());
@@ -436,7 +261,7 @@ TEST_F(LayoutFile, ABindMountedFileIsRewrittenWhereItIs)
 // On a file system with no free inode no scratch file can be made: the
 // layout itself is rewritten. A small tmpfs in a mount namespace of the
 // test's own; what the save left is judged inside it.
-TEST_F(LayoutFile, WithNoFreeInodeTheFileIsRewrittenInPlace)
+TEST_F(FileSave, WithNoFreeInodeTheFileIsRewrittenInPlace)
 {
     std::string small = folder + "/small";
     ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
@@ -464,7 +289,7 @@ TEST_F(LayoutFile, WithNoFreeInodeTheFileIsRewrittenInPlace)
 
 // A save changes the bytes and nothing else that the file is: its other
 // names, its owner and its mode, wherever it stands.
-TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
+TEST_F(FileSave, ASaveKeepsWhatTheFileIs)
 {
     bool root = geteuid() == 0;
     struct Case {
@@ -548,7 +373,7 @@ TEST_F(LayoutFile, ASaveKeepsWhatTheFileIs)
     }
 }
 
-TEST_F(LayoutFile, AFileMadeReadOnlyAfterTheLoadIsNotSaved)
+TEST_F(FileSave, AFileMadeReadOnlyAfterTheLoadIsNotSaved)
 {
     WriteFileBytes(path, SampleLayout());
     HeadlessResult run = RunHeadless([] {}, [this] {
@@ -568,7 +393,7 @@ TEST_F(LayoutFile, AFileMadeReadOnlyAfterTheLoadIsNotSaved)
 
 // The file is synced before it takes the layout's place, and the folder after
 // the rename: a failure of either is reported.
-TEST_F(LayoutFile, EverySaveSyncsTheFileAndAfterARenameItsFolder)
+TEST_F(FileSave, EverySaveSyncsTheFileAndAfterARenameItsFolder)
 {
     struct Case {
         const char* what;
@@ -590,7 +415,7 @@ TEST_F(LayoutFile, EverySaveSyncsTheFileAndAfterARenameItsFolder)
 
 // ulimit -f: the write past the limit fails with EFBIG instead of the signal
 // ending the program half-way through the save.
-TEST_F(LayoutFile, AWritePastTheFileSizeLimitIsAnOrdinaryFailedWrite)
+TEST_F(FileSave, AWritePastTheFileSizeLimitIsAnOrdinaryFailedWrite)
 {
     for (bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "in place" : "by rename");
@@ -612,22 +437,9 @@ TEST_F(LayoutFile, AWritePastTheFileSizeLimitIsAnOrdinaryFailedWrite)
     }
 }
 
-// A FIFO would block the editor before anything is drawn; a device is no
-// layout either.
-TEST_F(LayoutFile, OnlyARegularFileIsALayout)
-{
-    std::string fifo = folder + "/fifo.kbd";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-    for (const std::string& name : {fifo, std::string("/dev/zero"), folder}) {
-        SCOPED_TRACE(name);
-        HeadlessResult run = RunHeadless([] { alarm(10); }, [&] { _exit(LoadLayout(Name(name)) == LoadOutcome::NotFound ? 0 : 1); });
-        EXPECT_EQ(run.exitCode, 0);
-    }
-}
-
 // A new file whose name leaves no room for the scratch name's ending: the
 // scratch name is cut to the system's limit instead.
-TEST_F(LayoutFile, ANewFileWithANameUpToTheLimitIsMade)
+TEST_F(FileSave, ANewFileWithANameUpToTheLimitIsMade)
 {
     for (int length : {NAME_MAX - 7, NAME_MAX - 6, NAME_MAX - 1, NAME_MAX}) {
         SCOPED_TRACE(length);
@@ -648,7 +460,7 @@ TEST_F(LayoutFile, ANewFileWithANameUpToTheLimitIsMade)
 // A signal that ends the program during a save takes the scratch file away
 // and leaves the original; then it ends the program as it would have, through
 // the handler that was there before (the terminal's, in the editor).
-TEST_F(LayoutFile, ASignalDuringASaveTakesTheScratchFileAway)
+TEST_F(FileSave, ASignalDuringASaveTakesTheScratchFileAway)
 {
     struct Case {
         const char* what;
@@ -698,7 +510,7 @@ TEST_F(LayoutFile, ASignalDuringASaveTakesTheScratchFileAway)
 
 // A link to a file not there yet is saved through, as a link to a file is:
 // the file is made where the link points, and the link stays.
-TEST_F(LayoutFile, ASaveThroughALinkToNoFileMakesTheFileItPointsTo)
+TEST_F(FileSave, ASaveThroughALinkToNoFileMakesTheFileItPointsTo)
 {
     ASSERT_EQ(mkdir((folder + "/keep").c_str(), 0755), 0);
     ASSERT_EQ(symlink("keep/hop", path.c_str()), 0);                         // relative to its folder
@@ -730,7 +542,7 @@ TEST_F(LayoutFile, ASaveThroughALinkToNoFileMakesTheFileItPointsTo)
 // place over its own bytes; a new layout finds no room at all and is error
 // 101, as on DOS. A small tmpfs filled up, in a mount namespace of the test's
 // own; what the save left is judged inside it.
-TEST_F(LayoutFile, OnAFullDiskTheFileIsRewrittenInPlace)
+TEST_F(FileSave, OnAFullDiskTheFileIsRewrittenInPlace)
 {
     std::string small = folder + "/small";
     ASSERT_EQ(mkdir(small.c_str(), 0700), 0);
@@ -773,54 +585,6 @@ TEST_F(LayoutFile, OnAFullDiskTheFileIsRewrittenInPlace)
             });
         if (run.exitCode == kNoMounts) GTEST_SKIP() << "no mount namespace for this user";
         EXPECT_EQ(run.exitCode, 0) << run.output;
-    }
-}
-
-TEST(FindRecord, TakesTheFirstRecordWithTheCapOrNone)
-{
-    std::string layout = SampleLayout();
-    layout[19] = 'q';   // the record of "1" now also carries "q"
-    layout[469] = '~';  // the last record, "\\", carries a cap no key has
-    for (uint16_t i = 0; i < kLayoutBytes; ++i) LayoutImage[i] = static_cast<uint8_t>(layout[i]);
-    struct Case {
-        char cap;
-        uint16_t record;
-    };
-    const Case cases[] = {
-        {'`', 9}, {'q', 19}, {'w', 149}, {'~', 469}, {'/', 459}, {'\\', kNoRecord}, {'1', kNoRecord},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cap);
-        EXPECT_EQ(FindRecord(static_cast<uint8_t>(c.cap)), c.record);
-    }
-    LayoutImage[9] = 0;  // a NUL cap is found like any other, never confused with kNoRecord
-    EXPECT_EQ(FindRecord(0), 9);
-}
-
-TEST(ShippedLayout, IsTheStandardRussianLayout)
-{
-    HeadlessReset();
-    std::string folder = MakeTempFolder();
-    WriteFileBytes(folder + "/ZUV.KBD", ShippedLayout());
-    ASSERT_EQ(LoadLayout(Text((folder + "/ZUV.KBD").c_str())), LoadOutcome::Loaded);
-    struct Case {
-        char cap;
-        uint8_t normalLower, normalUpper, russianLower, russianUpper, caps;
-    };
-    const Case cases[] = {
-        {'q', 'q', 'Q', 0xA9, 0x89, 0x03},  {'`', '`', '~', 0xF1, 0xF0, 0x02}, {'[', '[', '{', 0xE5, 0x95, 0x02},
-        {';', ';', ':', 0xA6, 0x86, 0x02},  {',', ',', '<', 0xA1, 0x81, 0x02}, {'3', '3', '#', '3', 0xFC, 0x00},
-        {'/', '/', '?', '.', ',', 0x00},   {'f', 'f', 'F', 0xA0, 0x80, 0x03},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cap);
-        uint16_t record = FindRecord(static_cast<uint8_t>(c.cap));
-        ASSERT_NE(record, kNoRecord);
-        EXPECT_EQ(LayoutImage[record + kNormalLower], c.normalLower);
-        EXPECT_EQ(LayoutImage[record + kNormalUpper], c.normalUpper);
-        EXPECT_EQ(LayoutImage[record + kRussianLower], c.russianLower);
-        EXPECT_EQ(LayoutImage[record + kRussianUpper], c.russianUpper);
-        EXPECT_EQ(LayoutImage[record + kCapsFlags], c.caps);
     }
 }
 
