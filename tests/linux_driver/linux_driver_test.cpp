@@ -337,15 +337,24 @@ TEST_F(LinuxDriverRun, AgeSetsTheStartBeforeNow)
     EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM));
 }
 
-TEST_F(LinuxDriverRun, RefusesToInstallTwice)
-{
-    Bytes first(256, 11), second(256, 22);
-    std::string firstFile = WriteFile("first.bin", first.data(), first.size());
-    std::string secondFile = WriteFile("second.bin", second.data(), second.size());
-    Zuvdrv running;
-    running.Start({"--block", firstFile, "--name", name});
-    ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
+// A driver publishing first under the test's name, for what a second zuvdrv
+// given that name does.
+class LinuxDriverTwice : public LinuxDriverRun {
+protected:
+    void SetUp() override
+    {
+        firstFile = WriteFile("first.bin", first.data(), first.size());
+        secondFile = WriteFile("second.bin", second.data(), second.size());
+        running.Start({"--block", firstFile, "--name", name});
+        ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
+    }
+    const Bytes first = Bytes(256, 11), second = Bytes(256, 22);
+    std::string firstFile, secondFile;
+    Zuvdrv running;  // publishing first
+};
 
+TEST_F(LinuxDriverTwice, RefusesToInstallTwice)
+{
     Zuvdrv again;
     again.Start({"--block", secondFile, "--name", name});
     EXPECT_EQ(again.Finish(), 1);
@@ -357,22 +366,16 @@ TEST_F(LinuxDriverRun, RefusesToInstallTwice)
 }
 
 // --remove takes away only what a driver killed outright left behind.
-TEST_F(LinuxDriverRun, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
+TEST_F(LinuxDriverTwice, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
 {
-    Bytes image(256, 11);
-    std::string file = WriteFile("block.bin", image.data(), image.size());
-    Zuvdrv running;
-    running.Start({"--block", file, "--name", name});
-    ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
-
     Zuvdrv refused;
     refused.Start({"--remove", "--name", name});
     EXPECT_EQ(refused.Finish(), 3);
     EXPECT_EQ(refused.Output(), "zuvdrv: " + name + ": its driver is running; stop it instead (it removes the object)\n");
-    EXPECT_EQ(ReadObject(), image);
+    EXPECT_EQ(ReadObject(), first);
 
     EXPECT_EQ(running.Finish(SIGKILL), KilledBy(SIGKILL));
-    EXPECT_EQ(ReadObject(), image) << "left behind";
+    EXPECT_EQ(ReadObject(), first) << "left behind";
     Zuvdrv remove;
     remove.Start({"--remove", "--name", name});
     EXPECT_EQ(remove.Finish(), 0) << remove.Output();
@@ -387,20 +390,14 @@ TEST_F(LinuxDriverRun, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
 
 // A driver whose object was removed from outside leaves alone the one that
 // took its name.
-TEST_F(LinuxDriverRun, TheOldDriverLeavesTheObjectOfTheNewOne)
+TEST_F(LinuxDriverTwice, TheOldDriverLeavesTheObjectOfTheNewOne)
 {
-    Bytes first(256, 11), second(256, 22);
-    std::string firstFile = WriteFile("first.bin", first.data(), first.size());
-    std::string secondFile = WriteFile("second.bin", second.data(), second.size());
-    Zuvdrv old;
-    old.Start({"--block", firstFile, "--name", name});
-    ASSERT_TRUE(old.WaitFor("\n")) << old.Output();
     ASSERT_EQ(shm_unlink(name.c_str()), 0);
 
     Zuvdrv current;
     current.Start({"--block", secondFile, "--name", name});
     ASSERT_TRUE(current.WaitFor("\n")) << current.Output();
-    EXPECT_EQ(old.Finish(SIGTERM), KilledBy(SIGTERM));
+    EXPECT_EQ(running.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_EQ(ReadObject(), second);
     EXPECT_EQ(current.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_FALSE(ObjectExists());
