@@ -295,6 +295,17 @@ protected:
         if (fd >= 0) close(fd);
         return fd >= 0;
     }
+
+    // Starts driver publishing seven presses of A, ten minutes old, under the
+    // test's name, for zuvstat to read; false when it does not say it has.
+    bool PublishSevenPressesOfA(Zuvdrv* driver)
+    {
+        Bytes image(256, 0);
+        image[KeyCountOffset(KEY_A)] = 7;
+        std::string file = WriteFile("block.bin", image.data(), image.size());
+        driver->Start({"--block", file, "--age", "10920", "--name", name});
+        return driver->WaitFor("\n");
+    }
 };
 
 TEST_F(LinuxDriverRun, PublishesTheImageUntilSignalledThenRemovesIt)
@@ -489,12 +500,8 @@ std::string RunStatistics(const std::string& folder, const std::string& object)
 // zuvstat reads the object zuvdrv was told to publish under another name.
 TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
 {
-    Bytes image(256, 0);
-    image[KeyCountOffset(KEY_A)] = 7;
-    std::string file = WriteFile("block.bin", image.data(), image.size());
     Zuvdrv driver;
-    driver.Start({"--block", file, "--age", "10920", "--name", name});
-    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    ASSERT_TRUE(PublishSevenPressesOfA(&driver)) << driver.Output();
     std::string shown = RunStatistics(folder, name);
     EXPECT_NE(shown.find(u8"Всего нажато клавиш: 7"), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 7), "\nexit 0") << shown;
@@ -575,12 +582,8 @@ TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
          "zuvstat: TERM=dumb: this terminal cannot place the cursor, which the screen needs\r\n"},
         {NoScreen::HungUpUnderNohup, "hung up, hang-ups ignored", 128 + SIGHUP, u8"Всего нажато клавиш: 7"},
     };
-    Bytes image(256, 0);
-    image[KeyCountOffset(KEY_A)] = 7;
-    std::string file = WriteFile("block.bin", image.data(), image.size());
     Zuvdrv driver;
-    driver.Start({"--block", file, "--age", "10920", "--name", name});
-    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    ASSERT_TRUE(PublishSevenPressesOfA(&driver)) << driver.Output();
     // The report's name there: zuvstat.prn and a unique end.
     auto reportLeft = [&] {
         bool found = false;
