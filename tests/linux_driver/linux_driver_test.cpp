@@ -1,5 +1,6 @@
 // zuvdrv, the Linux driver: its counting and start fields, and whole runs
 // under object names of the tests' own.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -149,8 +150,9 @@ struct Launch {
 // The scratch name of a driver of that process number.
 std::string ScratchName(pid_t pid) { return "/.zuvdrv-" + std::to_string(pid); }
 
-// What Zuvdrv::Finish gives for a driver that a signal ended.
+// What Zuvdrv::Finish gives for a driver that a signal ended, and for none.
 int KilledBy(int signalNumber) { return -signalNumber; }
+const int kNotRunning = -1000;
 
 // zuvdrv run as a child, its standard output and error read through one pipe.
 class Zuvdrv {
@@ -214,9 +216,15 @@ public:
     }
 
     // Waits for the end, after a signal when one is given; the exit code, or
-    // KilledBy the signal that ended it.
+    // KilledBy the signal that ended it. A driver that never started (its
+    // fork failed) or has ended already is a failure: kill and waitpid with
+    // no process would reach every process there is, or any child.
     int Finish(int signalNumber = 0)
     {
+        if (pid_ <= 0) {
+            ADD_FAILURE() << "no driver running to finish";
+            return kNotRunning;
+        }
         if (signalNumber != 0) kill(pid_, signalNumber);
         while (ReadMore()) {
         }
@@ -307,6 +315,24 @@ protected:
         return driver->WaitFor("\n");
     }
 };
+
+// Finishing a driver that is not running signals nothing and waits for
+// nothing: the test fails instead.
+TEST_F(LinuxDriverRun, FinishingNoDriverIsAFailureAndSignalsNothing)
+{
+    Zuvdrv never;
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(result = never.Finish(SIGTERM), "no driver running to finish");
+    EXPECT_EQ(result, kNotRunning);
+    Bytes image(256, 3);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv once;
+    once.Start({"--block", file, "--name", name});
+    ASSERT_TRUE(once.WaitFor("\n")) << once.Output();
+    EXPECT_EQ(once.Finish(SIGTERM), KilledBy(SIGTERM));
+    EXPECT_NONFATAL_FAILURE(result = once.Finish(SIGTERM), "no driver running to finish");
+    EXPECT_EQ(result, kNotRunning);
+}
 
 TEST_F(LinuxDriverRun, PublishesTheImageUntilSignalledThenRemovesIt)
 {
