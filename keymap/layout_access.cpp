@@ -9,7 +9,7 @@
 #include "keymap/exit_codes.h"
 #include "layout/layout_file.h"
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/file_save.h"
 
 namespace zuv {
 

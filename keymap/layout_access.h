@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/posix/posix.h"
+#include "platform/posix/file_save.h"
 
 namespace zuv {
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "../platform.h"
+#include "../posix/command_words.h"
+#include "../posix/heap_accounting.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ struct MachineState {
 
 MachineState Machine;
 
-uint16_t FileFault(FileOperation operation);
+uint16_t ScriptedFault(FileOperation operation);
 
 void BlankScreen()
 {
@@ -81,7 +83,7 @@ void HeadlessReset()
     memset(Machine.operationCounts, 0, sizeof Machine.operationCounts);
     Machine.exitHandler = nullptr;
     SetHeapLimit(0);
-    SetFileFaultHook(FileFault);
+    SetFileFaultHook(ScriptedFault);
 }
 
 void HeadlessSetScript(const std::vector<uint16_t>& words)
@@ -145,7 +147,7 @@ void HeadlessSignalAtFile(FileOperation operation, unsigned nth, int signal)
 void HeadlessSetExitHandler(ExitHandler handler) { Machine.exitHandler = handler; }
 
 namespace {
-uint16_t FileFault(FileOperation operation)
+uint16_t ScriptedFault(FileOperation operation)
 {
     unsigned count = ++Machine.operationCounts[static_cast<int>(operation)];
     for (const Fault& fault : Machine.faults)

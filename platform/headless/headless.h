@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../posix/posix.h"
+#include "../posix/file_faults.h"
 
 // A script is a run of BIOS key words (scan code * 256 + character, as INT 16h
 // AH=00h returns them); kDumpMark asks for a dump at the next key read, or at

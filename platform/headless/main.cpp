@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include "../platform.h"
-#include "../posix/posix.h"
+#include "../posix/command_words.h"
+#include "../posix/heap_accounting.h"
 #include "headless.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "../platform.h"
 #include "../posix/layout_location.h"
-#include "../posix/posix.h"
+#include "../posix/command_words.h"
 #include "typed_names.h"
 
 namespace {

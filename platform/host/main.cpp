@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "../platform.h"
-#include "../posix/posix.h"
+#include "../posix/command_words.h"
 #include "platform/posix/version.h"
 #include "usage.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "../platform.h"
-#include "../posix/posix.h"
 #include "glyphs.h"
 #include "screen_state.h"
 #include "signals.h"

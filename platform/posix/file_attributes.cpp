@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "file_faults.h"
 #include "file_transfer.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The safe save: a file's whole content replaced so that a failure leaves
 // the file as it was.
+#include "file_save.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -11,8 +13,8 @@
 
 #include "../platform.h"
 #include "file_attributes.h"
+#include "file_faults.h"
 #include "file_transfer.h"
-#include "posix.h"
 #include "scratch_at_signal.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// What the file routines and the safe save share: the test's fault hook, and
-// moving bytes until all are moved.
+// What the file routines and the safe save share: error codes, and moving
+// bytes until all are moved.
 #ifndef ZUV_PLATFORM_POSIX_FILE_TRANSFER_H
 #define ZUV_PLATFORM_POSIX_FILE_TRANSFER_H
 
@@ -8,12 +8,10 @@
 #include <stdint.h>
 #include <sys/types.h>
 
-#include "posix.h"
+#include "file_faults.h"
 
+// errno as the platform's error code.
 uint16_t Errno();
-
-// The error code the test's hook gives operation (0: go on).
-uint16_t FileFault(FileOperation operation);
 
 // A write that finds no room (a full disk, a full quota): the disk took fewer
 // bytes than given, as a full disk tells DOS.

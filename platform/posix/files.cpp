@@ -1,18 +1,14 @@
 // Files and standard output over POSIX; error codes are errno values.
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../platform.h"
+#include "file_faults.h"
 #include "file_transfer.h"
-#include "posix.h"
 
 namespace {
-
-FileFaultHook FaultHook;
 
 // Only a regular file is a file here: a folder, a FIFO or a device named
 // instead is refused before it is opened (a FIFO would block, a device may
@@ -43,25 +39,6 @@ uint16_t OpenWith(const char* name, int flags, FileHandle* handle)
 }
 
 }  // namespace
-
-uint16_t Errno() { return static_cast<uint16_t>(errno); }
-
-uint16_t FileFault(FileOperation operation) { return FaultHook != nullptr ? FaultHook(operation) : 0; }
-
-bool OutOfRoom(uint16_t error) { return error == ENOSPC || error == EDQUOT; }
-
-SizeSignalIgnored::SizeSignalIgnored()
-{
-    struct sigaction ignore;
-    memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &before_);
-}
-
-SizeSignalIgnored::~SizeSignalIgnored() { sigaction(SIGXFSZ, &before_, nullptr); }
-
-void SetFileFaultHook(FileFaultHook hook) { FaultHook = hook; }
 
 uint16_t FileOpenReadWrite(const char* name, FileHandle* handle)
 {

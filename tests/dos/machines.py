@@ -4,8 +4,6 @@ Outcome (exit code, standard output, dumps, the files left in the folder)."""
 
 import dataclasses
 import dosbox_x
-import importlib.machinery
-import importlib.util
 import os
 import pathlib
 import shutil
@@ -16,9 +14,9 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import xvfb  # noqa: E402
+from keyscript_module import keyscript  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-KEYSCRIPT = ROOT / "tools" / "keyscript"
 SCENARIO_DATA = ROOT / "tests" / "scenarios"
 
 RUN_SECONDS = 30
@@ -80,16 +78,6 @@ class Builds:
 
     def com(self, program):
         return self.dos / f"{program.upper()}.COM"
-
-
-def load_keyscript():
-    loader = importlib.machinery.SourceFileLoader("keyscript", str(KEYSCRIPT))
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("keyscript", loader))
-    loader.exec_module(module)
-    return module
-
-
-keyscript = load_keyscript()
 
 
 def compile_keys(name):

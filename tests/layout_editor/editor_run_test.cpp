@@ -10,7 +10,7 @@
 #include "layout/layout_image.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/command_words.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "tests/support/files.h"

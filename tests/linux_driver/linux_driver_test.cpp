@@ -1,5 +1,6 @@
 // zuvdrv, the Linux driver: its counting and start fields, and whole runs
 // under object names of the tests' own.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -149,8 +150,9 @@ struct Launch {
 // The scratch name of a driver of that process number.
 std::string ScratchName(pid_t pid) { return "/.zuvdrv-" + std::to_string(pid); }
 
-// What Zuvdrv::Finish gives for a driver that a signal ended.
+// What Zuvdrv::Finish gives for a driver that a signal ended, and for none.
 int KilledBy(int signalNumber) { return -signalNumber; }
+const int kNotRunning = -1000;
 
 // zuvdrv run as a child, its standard output and error read through one pipe.
 class Zuvdrv {
@@ -214,9 +216,15 @@ public:
     }
 
     // Waits for the end, after a signal when one is given; the exit code, or
-    // KilledBy the signal that ended it.
+    // KilledBy the signal that ended it. A driver that never started (its
+    // fork failed) or has ended already is a failure: kill and waitpid with
+    // no process would reach every process there is, or any child.
     int Finish(int signalNumber = 0)
     {
+        if (pid_ <= 0) {
+            ADD_FAILURE() << "no driver running to finish";
+            return kNotRunning;
+        }
         if (signalNumber != 0) kill(pid_, signalNumber);
         while (ReadMore()) {
         }
@@ -295,7 +303,36 @@ protected:
         if (fd >= 0) close(fd);
         return fd >= 0;
     }
+
+    // Starts driver publishing seven presses of A, ten minutes old, under the
+    // test's name, for zuvstat to read; false when it does not say it has.
+    bool PublishSevenPressesOfA(Zuvdrv* driver)
+    {
+        Bytes image(256, 0);
+        image[KeyCountOffset(KEY_A)] = 7;
+        std::string file = WriteFile("block.bin", image.data(), image.size());
+        driver->Start({"--block", file, "--age", "10920", "--name", name});
+        return driver->WaitFor("\n");
+    }
 };
+
+// Finishing a driver that is not running signals nothing and waits for
+// nothing: the test fails instead.
+TEST_F(LinuxDriverRun, FinishingNoDriverIsAFailureAndSignalsNothing)
+{
+    Zuvdrv never;
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(result = never.Finish(SIGTERM), "no driver running to finish");
+    EXPECT_EQ(result, kNotRunning);
+    Bytes image(256, 3);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv once;
+    once.Start({"--block", file, "--name", name});
+    ASSERT_TRUE(once.WaitFor("\n")) << once.Output();
+    EXPECT_EQ(once.Finish(SIGTERM), KilledBy(SIGTERM));
+    EXPECT_NONFATAL_FAILURE(result = once.Finish(SIGTERM), "no driver running to finish");
+    EXPECT_EQ(result, kNotRunning);
+}
 
 TEST_F(LinuxDriverRun, PublishesTheImageUntilSignalledThenRemovesIt)
 {
@@ -337,15 +374,24 @@ TEST_F(LinuxDriverRun, AgeSetsTheStartBeforeNow)
     EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM));
 }
 
-TEST_F(LinuxDriverRun, RefusesToInstallTwice)
-{
-    Bytes first(256, 11), second(256, 22);
-    std::string firstFile = WriteFile("first.bin", first.data(), first.size());
-    std::string secondFile = WriteFile("second.bin", second.data(), second.size());
-    Zuvdrv running;
-    running.Start({"--block", firstFile, "--name", name});
-    ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
+// A driver publishing first under the test's name, for what a second zuvdrv
+// given that name does.
+class LinuxDriverTwice : public LinuxDriverRun {
+protected:
+    void SetUp() override
+    {
+        firstFile = WriteFile("first.bin", first.data(), first.size());
+        secondFile = WriteFile("second.bin", second.data(), second.size());
+        running.Start({"--block", firstFile, "--name", name});
+        ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
+    }
+    const Bytes first = Bytes(256, 11), second = Bytes(256, 22);
+    std::string firstFile, secondFile;
+    Zuvdrv running;  // publishing first
+};
 
+TEST_F(LinuxDriverTwice, RefusesToInstallTwice)
+{
     Zuvdrv again;
     again.Start({"--block", secondFile, "--name", name});
     EXPECT_EQ(again.Finish(), 1);
@@ -357,22 +403,16 @@ TEST_F(LinuxDriverRun, RefusesToInstallTwice)
 }
 
 // --remove takes away only what a driver killed outright left behind.
-TEST_F(LinuxDriverRun, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
+TEST_F(LinuxDriverTwice, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
 {
-    Bytes image(256, 11);
-    std::string file = WriteFile("block.bin", image.data(), image.size());
-    Zuvdrv running;
-    running.Start({"--block", file, "--name", name});
-    ASSERT_TRUE(running.WaitFor("\n")) << running.Output();
-
     Zuvdrv refused;
     refused.Start({"--remove", "--name", name});
     EXPECT_EQ(refused.Finish(), 3);
     EXPECT_EQ(refused.Output(), "zuvdrv: " + name + ": its driver is running; stop it instead (it removes the object)\n");
-    EXPECT_EQ(ReadObject(), image);
+    EXPECT_EQ(ReadObject(), first);
 
     EXPECT_EQ(running.Finish(SIGKILL), KilledBy(SIGKILL));
-    EXPECT_EQ(ReadObject(), image) << "left behind";
+    EXPECT_EQ(ReadObject(), first) << "left behind";
     Zuvdrv remove;
     remove.Start({"--remove", "--name", name});
     EXPECT_EQ(remove.Finish(), 0) << remove.Output();
@@ -387,20 +427,14 @@ TEST_F(LinuxDriverRun, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
 
 // A driver whose object was removed from outside leaves alone the one that
 // took its name.
-TEST_F(LinuxDriverRun, TheOldDriverLeavesTheObjectOfTheNewOne)
+TEST_F(LinuxDriverTwice, TheOldDriverLeavesTheObjectOfTheNewOne)
 {
-    Bytes first(256, 11), second(256, 22);
-    std::string firstFile = WriteFile("first.bin", first.data(), first.size());
-    std::string secondFile = WriteFile("second.bin", second.data(), second.size());
-    Zuvdrv old;
-    old.Start({"--block", firstFile, "--name", name});
-    ASSERT_TRUE(old.WaitFor("\n")) << old.Output();
     ASSERT_EQ(shm_unlink(name.c_str()), 0);
 
     Zuvdrv current;
     current.Start({"--block", secondFile, "--name", name});
     ASSERT_TRUE(current.WaitFor("\n")) << current.Output();
-    EXPECT_EQ(old.Finish(SIGTERM), KilledBy(SIGTERM));
+    EXPECT_EQ(running.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_EQ(ReadObject(), second);
     EXPECT_EQ(current.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_FALSE(ObjectExists());
@@ -492,12 +526,8 @@ std::string RunStatistics(const std::string& folder, const std::string& object)
 // zuvstat reads the object zuvdrv was told to publish under another name.
 TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
 {
-    Bytes image(256, 0);
-    image[KeyCountOffset(KEY_A)] = 7;
-    std::string file = WriteFile("block.bin", image.data(), image.size());
     Zuvdrv driver;
-    driver.Start({"--block", file, "--age", "10920", "--name", name});
-    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    ASSERT_TRUE(PublishSevenPressesOfA(&driver)) << driver.Output();
     std::string shown = RunStatistics(folder, name);
     EXPECT_NE(shown.find(u8"Всего нажато клавиш: 7"), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 7), "\nexit 0") << shown;
@@ -578,12 +608,8 @@ TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
          "zuvstat: TERM=dumb: this terminal cannot place the cursor, which the screen needs\r\n"},
         {NoScreen::HungUpUnderNohup, "hung up, hang-ups ignored", 128 + SIGHUP, u8"Всего нажато клавиш: 7"},
     };
-    Bytes image(256, 0);
-    image[KeyCountOffset(KEY_A)] = 7;
-    std::string file = WriteFile("block.bin", image.data(), image.size());
     Zuvdrv driver;
-    driver.Start({"--block", file, "--age", "10920", "--name", name});
-    ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
+    ASSERT_TRUE(PublishSevenPressesOfA(&driver)) << driver.Output();
     // The report's name there: zuvstat.prn and a unique end.
     auto reportLeft = [&] {
         bool found = false;

@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/posix/heap_accounting.h"
 #include "screen/screen.h"
 #include "runtime/text_file.h"
 #include "screen/viewer.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/heap_accounting.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/windows.h"

@@ -1,7 +1,6 @@
 // Whole runs of ZUVSTAT: without the driver, with it, on failures, and
 // through the headless program.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <errno.h>
 #include <stdint.h>
 #include <sys/stat.h>
@@ -49,13 +48,8 @@ KeyCounts ThreeKeys()
 
 std::set<std::string> FolderNames(const std::string& folder)
 {
-    std::set<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (dirent* entry = readdir(dir))
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
-    closedir(dir);
-    return names;
+    std::vector<std::string> names = FolderEntries(folder);
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 bool Exists(const std::string& path)

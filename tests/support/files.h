@@ -3,6 +3,7 @@
 #define ZUV_TESTS_SUPPORT_FILES_H
 
 #include <string>
+#include <vector>
 
 // Bytes of a file, and writing one.
 std::string ReadFileBytes(const std::string& path);
@@ -15,5 +16,8 @@ std::string ReadToEnd(int fd);
 // A new empty folder under the test's temporary directory, taken away with
 // everything in it when the test process ends.
 std::string MakeTempFolder();
+
+// The names in folder but . and .., in the order the folder gives them.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 #endif

@@ -64,70 +64,87 @@ bool ReceiveString(int fd, std::string* s)
     return ReadAll(fd, &(*s)[0], size);
 }
 
-}  // namespace
-
-HeadlessResult RunHeadless(const std::function<void()>& setup, const std::function<void()>& body)
+// A child process that runs inChild, which must not return, with the writing
+// end of a pipe; the parent keeps the reading end.
+pid_t ForkWithPipe(const std::function<void(int writeEnd)>& inChild, int* readEnd)
 {
     int fds[2];
     if (pipe(fds) != 0) abort();
     fflush(nullptr);
     pid_t child = fork();
+    if (child < 0) abort();
     if (child == 0) {
         close(fds[0]);
-        ResultPipe = fds[1];
-        HeadlessReset();
-        HeadlessSetExitHandler(SendStateAndExit);
-        setup();
-        body();
-        SendStateAndExit(0);
+        inChild(fds[1]);
+        _exit(127);
     }
     close(fds[1]);
+    *readEnd = fds[0];
+    return child;
+}
+
+// Waits for child to end: its exit code, and the signal that ended it.
+void AwaitChild(pid_t child, int* exitCode, int* signalNumber)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) *exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) *signalNumber = WTERMSIG(status);
+}
+
+}  // namespace
+
+HeadlessResult RunHeadless(const std::function<void()>& setup, const std::function<void()>& body)
+{
+    int results;
+    pid_t child = ForkWithPipe(
+        [&](int writeEnd) {
+            ResultPipe = writeEnd;
+            HeadlessReset();
+            HeadlessSetExitHandler(SendStateAndExit);
+            setup();
+            body();
+            SendStateAndExit(0);
+        },
+        &results);
     HeadlessResult result{-1, {}, {}, {}, -1, 0};
-    ReceiveString(fds[0], &result.output);
-    ReceiveString(fds[0], &result.finalScreen);
+    ReceiveString(results, &result.output);
+    ReceiveString(results, &result.finalScreen);
     uint64_t count = 0;
-    if (ReadAll(fds[0], &count, sizeof count))
+    if (ReadAll(results, &count, sizeof count))
         for (uint64_t i = 0; i < count; ++i) {
             std::string dump;
-            if (!ReceiveString(fds[0], &dump)) break;
+            if (!ReceiveString(results, &dump)) break;
             result.dumps.push_back(dump);
         }
     uint64_t blink = 0;
-    if (ReadAll(fds[0], &blink, sizeof blink)) result.blink = static_cast<int>(blink);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (ReadAll(results, &blink, sizeof blink)) result.blink = static_cast<int>(blink);
+    close(results);
+    AwaitChild(child, &result.exitCode, &result.signal);
     return result;
 }
 
 ProgramResult RunProgram(const std::string& program, const std::string& folder,
                          const std::vector<std::string>& options, const std::vector<std::string>& words)
 {
-    int fds[2];
-    if (pipe(fds) != 0) abort();
-    fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
-        argv.push_back(const_cast<char*>("--"));
-        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    ProgramResult result{-1, ReadToEnd(fds[0])};
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    int output;
+    pid_t child = ForkWithPipe(
+        [&](int writeEnd) {
+            dup2(writeEnd, STDOUT_FILENO);
+            close(writeEnd);
+            if (chdir(folder.c_str()) != 0) _exit(127);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& o : options) argv.push_back(const_cast<char*>(o.c_str()));
+            argv.push_back(const_cast<char*>("--"));
+            for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+        },
+        &output);
+    ProgramResult result{-1, ReadToEnd(output)};
+    close(output);
+    int signalNumber = 0;
+    AwaitChild(child, &result.exitCode, &signalNumber);
     return result;
 }

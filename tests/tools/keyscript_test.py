@@ -1,23 +1,12 @@
 #!/usr/bin/env python3
 """The key script compiler: every key name gives the BIOS word a PC keyboard
 gives, the named keys read from platform.h included."""
-import importlib.machinery
-import importlib.util
 import pathlib
 import sys
 import unittest
 
-KEYSCRIPT = pathlib.Path(__file__).resolve().parents[2] / "tools" / "keyscript"
-
-
-def load_keyscript():
-    loader = importlib.machinery.SourceFileLoader("keyscript", str(KEYSCRIPT))
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("keyscript", loader))
-    loader.exec_module(module)
-    return module
-
-
-keyscript = load_keyscript()
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from keyscript_module import keyscript  # noqa: E402
 
 
 class KeyNames(unittest.TestCase):
