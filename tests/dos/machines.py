@@ -20,9 +20,10 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENARIO_DATA = ROOT / "tests" / "scenarios"
 
 RUN_SECONDS = 30
-# Between typed keys (xdotool's delay): DOSBox took every key at 10 ms in
-# repeated runs beside the whole suite; 50 ms only made the runs longer.
-KEY_DELAY_MS = 10
+# Between typed keys (xdotool's delay). DOSBox queues only a few keys ahead
+# of the program: at 10 ms a starved DOSBox lost keys of the long reader
+# tables beside the whole suite (load 50 and more), at 25 ms it kept them.
+KEY_DELAY_MS = 25
 # The headless machine's clock: late morning, with a low word large enough
 # that the driver ages used here need no borrow from the high byte.
 HEADLESS_TICKS = (36864, 10)
