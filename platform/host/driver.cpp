@@ -2,6 +2,7 @@
 #include "../platform.h"
 #include "../driver_block.h"
 #include "driver_shm.h"
+#include "whole_counts.h"
 
 namespace {
 
@@ -12,3 +13,12 @@ DriverView BlockView;
 bool DriverQuery() { return OpenDriverView(DriverObjectName(), kDriverBlockBytes, kDriverObjectGroup, &BlockView); }
 
 uint8_t DriverByte(uint16_t offset) { return DriverViewByte(BlockView, offset); }
+
+bool ReadWholeCounts(WholeCounts* whole)
+{
+    if (BlockView.fd < 0 && !DriverQuery()) {
+        *whole = WholeCounts();
+        return false;
+    }
+    return ReadWholeCountsFrom(BlockView, whole);
+}
