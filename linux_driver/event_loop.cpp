@@ -91,7 +91,7 @@ int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice
         int64_t now = MonotonicMilliseconds();
         // A save that is due comes first, even when the hold is over too.
         if (keeping != nullptr && nextSave - now <= 0) {
-            KeepState(keeping, object);
+            KeepChangedState(keeping, object);
             // After a stall (a suspended machine) the next save is a whole
             // interval away, not due at once again and again.
             now = MonotonicMilliseconds();

@@ -63,10 +63,14 @@ int Serve(const DriverOptions& options, const uint8_t* image, size_t size, Keybo
     // Made at once, so that a place where it cannot be is known at once; only
     // now, with the object ours, so that no other driver's file is touched.
     std::string problem;
-    if (keeping != nullptr && fresh && !SaveStateFile(keeping->path, TakeKeyState(block.bytes), &problem)) {
-        fprintf(stderr, "zuvdrv: %s\n", problem.c_str());
-        WithdrawBlock(name, &block);
-        return kExitFailure;
+    if (keeping != nullptr && fresh) {
+        keeping->last = TakeKeyState(block.bytes);
+        keeping->saved = SaveStateFile(keeping->path, keeping->last, &problem);
+        if (!keeping->saved) {
+            fprintf(stderr, "zuvdrv: %s\n", problem.c_str());
+            WithdrawBlock(name, &block);
+            return kExitFailure;
+        }
     }
     if (keeping != nullptr) {
         printf("zuvdrv: counts since %s kept in %s\n", UtcText(TakeKeyState(block.bytes).startSeconds).c_str(),

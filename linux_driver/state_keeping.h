@@ -7,18 +7,25 @@
 
 #include <string>
 
+#include "key_state.h"
+
 namespace zuv {
 
 struct StateKeeping {
     std::string path;
     uint32_t everySeconds = 60;
     bool failing = false;  // the last save failed
+    bool saved = false;    // last holds what the file has
+    KeyState last;
 };
 
 // The object's state saved to the file. A failure is said on standard error
 // when the save before it did not fail (not once a minute while a disk stays
 // full), and the next save that works says so; the counting goes on either way.
 bool KeepState(StateKeeping* keeping, const uint8_t* object);
+// The same when the state has changed since the last save: a keyboard left
+// alone all night does not have the disk written every minute.
+bool KeepChangedState(StateKeeping* keeping, const uint8_t* object);
 
 }  // namespace zuv
 

@@ -1089,6 +1089,34 @@ TEST_F(LinuxDriverRun, TheLoopSavesTheStateWhenASaveIsDue)
     EXPECT_EQ(object[KeyCountOffset(KEY_SPACE)], 255);
 }
 
+// Nothing typed since the last save: the file is not written again.
+TEST_F(LinuxDriverRun, TheLoopLeavesAnUnchangedStateUnwritten)
+{
+    int neverStopped[2];
+    ASSERT_EQ(pipe(neverStopped), 0);
+    Bytes object(kDriverObjectBytes, 0);
+    KeyState start;
+    start.startSeconds = 1798704000;
+    start.counts[KEY_A] = 5;
+    PutKeyState(object.data(), start);
+    StateKeeping keeping;
+    keeping.path = folder + "/counts";
+    keeping.everySeconds = 1;
+    keeping.saved = true;
+    keeping.last = start;
+    WriteFileBytes(keeping.path, "# as saved\n");
+    std::vector<KeyDevice> none;
+    EXPECT_EQ(RunUntilStopped(neverStopped[0], nullptr, &none, object.data(), true, 2, &keeping), kHoldOver);
+    EXPECT_EQ(ReadFileBytes(keeping.path), "# as saved\n");
+    // One press more, and it is.
+    CountKeyEvent(object.data(), EV_KEY, KEY_A, 1);
+    EXPECT_EQ(RunUntilStopped(neverStopped[0], nullptr, &none, object.data(), true, 1, &keeping), kHoldOver);
+    close(neverStopped[0]);
+    close(neverStopped[1]);
+    std::string saved = ReadFileBytes(keeping.path);
+    EXPECT_NE(saved.find("\nkey 30 6\n"), std::string::npos) << saved;
+}
+
 // Only an event device with keys counts anything: a file, /dev/null, a FIFO
 // or a folder given as the device is refused, and nothing is published.
 TEST_F(LinuxDriverRun, WhatIsNoKeyDeviceIsRefused)
