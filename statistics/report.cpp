@@ -64,7 +64,7 @@ void WriteTableLine(TextFile& report, const char* line)
     }
 }
 
-ShortString TotalText(PressTotal total)
+ShortString CountText(PressTotal total)
 {
     if constexpr (kWholeCounts) {
         return WideToText(total);
@@ -75,7 +75,7 @@ ShortString TotalText(PressTotal total)
 
 void WriteKeyRow(TextFile& report, const KeyTally& entry)
 {
-    ShortString count = TotalText(entry.count);
+    ShortString count = CountText(entry.count);
     uint8_t field = kCountField;
     if constexpr (kWholeCounts) field = CountField;
     ShortString row = LeftMargin;
@@ -107,7 +107,7 @@ void WriteReport(const char* fileName)
     CreateText(report, Text(fileName));
 
     WriteHeadingLine(report, Banner());
-    WriteHeadingLine(report, Concat(Text(kTotalLabel), TotalText(TotalPresses)));
+    WriteHeadingLine(report, Concat(Text(kTotalLabel), CountText(TotalPresses)));
     // Timed as late as possible, when the rate line is due.
     ShortString rateLine = Text(kRateLabel);
     if constexpr (kWholeCounts) {
