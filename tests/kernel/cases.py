@@ -177,16 +177,27 @@ def shm_counters(machine, keycodes):
     return {k: block[2 * k + 3] for k in keycodes}
 
 
-def start_zuvdrv(machine):
-    machine.run("zuvdrv >/tmp/zuvdrv.log 2>&1 & echo $! >/tmp/zuvdrv.pid")
+def shm_whole_counts(machine, keycodes):
+    """The whole counts past the block for these key codes."""
+    lines = machine.run("hexdump -v -e '1/1 \"%02x \"' /dev/shm/zuv-driver; echo")
+    block = bytes(int(x, 16) for x in " ".join(lines).split())
+    if len(block) != 624 or block[256:262] != b"ZUVC\x01\x00":
+        return "no whole counts (%d bytes)" % len(block)
+    return {k: int.from_bytes(block[272 + 4 * (k - 1):276 + 4 * (k - 1)], "little") for k in keycodes}
+
+
+def start_zuvdrv(machine, options=""):
+    machine.run("zuvdrv %s >/tmp/zuvdrv.log 2>&1 & echo $! >/tmp/zuvdrv.pid" % options)
     return machine.run("for i in $(seq 50); do [ -e /dev/shm/zuv-driver ] && break; sleep 0.1; done;"
                        " ls /dev/shm")
 
 
 def zuvdrv_group(machine, results, files):
-    """zuvdrv counts the presses of the PS/2 keyboard into the shared block."""
+    """zuvdrv counts the presses of the PS/2 keyboard into the shared block
+    and its whole counts, which its state file keeps across a restart."""
     machine.start_reader()
-    results.check("zuvdrv publishes its block", start_zuvdrv(machine), ["zuv-driver"])
+    state = "--state /tmp/counts"
+    results.check("zuvdrv publishes its block", start_zuvdrv(machine, state), ["zuv-driver"])
     presses = [("q", 3), ("w", 2), ("esc", 1), ("f12", 2), ("spc", 1)]
     for qcode, count in presses:
         for _ in range(count):
@@ -194,8 +205,21 @@ def zuvdrv_group(machine, results, files):
     machine.type_key(b"z", "z")  # the last: its bytes show everything arrived
     results.check("counted presses", shm_counters(machine, [16, 17, 1, 88, 57, 44, 30]),
                   {16: 3, 17: 2, 1: 1, 88: 2, 57: 1, 44: 1, 30: 0})
+    results.check("whole counts", shm_whole_counts(machine, [16, 17, 1, 88, 57, 44, 30]),
+                  {16: 3, 17: 2, 1: 1, 88: 2, 57: 1, 44: 1, 30: 0})
     machine.run("kill $(cat /tmp/zuvdrv.pid); wait $(cat /tmp/zuvdrv.pid)")
     results.check("zuvdrv takes its block away", machine.run("ls /dev/shm"), [])
+    results.check("the state file keeps the counts", machine.run("grep -E '^key (1|16|30|88) ' /tmp/counts"),
+                  ["key 1 1", "key 16 3", "key 30 0", "key 88 2"])
+    # Started again: the block counts from now, the whole counts go on.
+    start_zuvdrv(machine, state)
+    machine.key("q")
+    machine.type_key(b"z", "z")
+    results.check("after a restart, the block", shm_counters(machine, [16, 44]), {16: 1, 44: 1})
+    results.check("after a restart, the whole counts", shm_whole_counts(machine, [16, 44, 1]), {16: 4, 44: 2, 1: 1})
+    machine.run("kill $(cat /tmp/zuvdrv.pid); wait $(cat /tmp/zuvdrv.pid)")
+    results.check("the state file after the restart", machine.run("grep -E '^key (16|44) ' /tmp/counts"),
+                  ["key 16 4", "key 44 2"])
 
 
 def zuvdrv_usb_group(machine, results, files):
