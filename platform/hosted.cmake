@@ -1,5 +1,7 @@
 # The Linux side: each program is linked twice, for the terminal (ncursesw on
 # /dev/tty) and for the headless platform the tests drive.
+# The driver here keeps whole counts past its block (platform/platform.h).
+add_compile_definitions(ZUV_WHOLE_COUNTS=1)
 add_subdirectory(${PROJECT_SOURCE_DIR}/platform/posix ${PROJECT_BINARY_DIR}/platform/posix)
 add_subdirectory(${PROJECT_SOURCE_DIR}/platform/host ${PROJECT_BINARY_DIR}/platform/host)
 add_subdirectory(${PROJECT_SOURCE_DIR}/platform/headless ${PROJECT_BINARY_DIR}/platform/headless)

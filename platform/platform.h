@@ -76,6 +76,21 @@ uint8_t BiosTicksHigh();
 bool DriverQuery();
 uint8_t DriverByte(uint16_t offset);
 
+// ---------------------------------------------------------------- whole counts
+// The driver on Linux also keeps each key's presses as a 32-bit count and the
+// real time counting began (platform/driver_block.h). ZUV_WHOLE_COUNTS, set
+// by each machine's build, is 1 where they can be read and 0 on DOS, whose
+// programs hold no code for them; only the machines of 1 supply these two.
+#ifndef ZUV_WHOLE_COUNTS
+#define ZUV_WHOLE_COUNTS 0
+#endif
+// After DriverQuery answered: true, with counts[s] for scan code s = 1..88
+// (counts[0] set to 0) and *startSeconds, when the driver keeps whole counts;
+// false when only the block's bytes are there.
+bool DriverWholeCounts(uint32_t* counts, uint64_t* startSeconds);
+// The time now: UTC seconds since 1970-01-01.
+uint64_t UtcSeconds();
+
 // ---------------------------------------------------------------- files
 // Names are NUL-terminated, used as given (relative to the current folder).
 // Every routine returns 0 on success or the operating system's error code.

@@ -31,6 +31,8 @@ ShortString NameBetween(const char* before, const ShortString& name, const char*
 // Shortest decimal form: a minus sign when negative, no blanks, no leading
 // zeros.
 ShortString LongToText(int32_t value);
+// The same of an unsigned 64-bit value, for the whole counts on Linux.
+ShortString WideToText(uint64_t value);
 
 }  // namespace zuv
 

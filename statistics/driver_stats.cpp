@@ -5,7 +5,7 @@
 namespace zuv {
 
 KeyTally TallyTable[kScanCodes];
-int32_t TotalPresses;
+PressTotal TotalPresses;
 
 namespace {
 
@@ -24,6 +24,9 @@ bool QueryDriver() { return DriverQuery(); }
 
 void BuildTally()
 {
+    if constexpr (kWholeCounts) {
+        if (BuildWholeTally()) return;
+    }
     TotalPresses = 0;
     for (uint16_t scan = 1; scan <= kScanCodes; ++scan) {
         KeyTally& entry = TallyTable[scan - 1];

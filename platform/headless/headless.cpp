@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../platform.h"
+#include "../posix/whole_counts_bytes.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct MachineState {
     std::vector<uint8_t> driverBlock;
     uint16_t ticksLow;
     uint8_t ticksHigh;
+    uint64_t utcSeconds;
     std::vector<Fault> faults;
     unsigned operationCounts[static_cast<int>(FileOperation::Count)];
     ExitHandler exitHandler;
@@ -77,6 +79,7 @@ void HeadlessReset()
     Machine.driverBlock.clear();
     Machine.ticksLow = 0;
     Machine.ticksHigh = 0;
+    Machine.utcSeconds = 0;
     Machine.faults.clear();
     memset(Machine.operationCounts, 0, sizeof Machine.operationCounts);
     Machine.exitHandler = nullptr;
@@ -125,6 +128,8 @@ uint8_t HeadlessBlink() { return Machine.blink; }
 const std::string& HeadlessStdout() { return Machine.output; }
 
 void HeadlessSetDriverBlock(const std::vector<uint8_t>& block) { Machine.driverBlock = block; }
+
+void HeadlessSetUtcSeconds(uint64_t seconds) { Machine.utcSeconds = seconds; }
 
 void HeadlessSetTicks(uint16_t low, uint8_t high)
 {
@@ -222,6 +227,19 @@ uint8_t DriverByte(uint16_t offset)
 {
     return offset < Machine.driverBlock.size() ? Machine.driverBlock[offset] : 0;
 }
+
+// A block given as long as the object on Linux, with the mark, has them.
+bool DriverWholeCounts(uint32_t* counts, uint64_t* startSeconds)
+{
+    WholeCounts whole;
+    bool kept = Machine.driverBlock.size() >= kDriverObjectBytes &&
+                DecodeWholeCounts(Machine.driverBlock.data() + kWholeCountsOffset, &whole);
+    for (uint16_t scan = 0; scan <= kLastScanCode; ++scan) counts[scan] = whole.counts[scan];
+    *startSeconds = whole.startSeconds;
+    return kept;
+}
+
+uint64_t UtcSeconds() { return Machine.utcSeconds; }
 
 // Nothing ends the headless machine from outside.
 void FileEraseIfInterrupted(const char*) {}

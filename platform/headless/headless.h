@@ -41,8 +41,12 @@ uint8_t HeadlessBlink();
 // Standard output is also kept here.
 const std::string& HeadlessStdout();
 
-void HeadlessSetDriverBlock(const std::vector<uint8_t>& block);  // empty: absent
+// Empty: absent. A block as long as the driver's object on Linux
+// (kDriverObjectBytes) may hold whole counts too.
+void HeadlessSetDriverBlock(const std::vector<uint8_t>& block);
 void HeadlessSetTicks(uint16_t low, uint8_t high);
+// The time UtcSeconds gives (0 after a reset).
+void HeadlessSetUtcSeconds(uint64_t seconds);
 
 // The n-th call (from 1) of a file operation fails with this error code, or
 // moves only half its bytes with kShortTransfer.

@@ -2,7 +2,9 @@
 // its keys from a script file and its screen dumps written to a folder.
 //
 //   zuvkbd_headless [--keys FILE] [--dumps FOLDER] [--driver FILE]
-//                   [--ticks LOW:HIGH] [--heap-limit BYTES] [--] program words...
+//                   [--ticks LOW:HIGH] [--utc SECONDS] [--heap-limit BYTES] [--] program words...
+//
+// --utc sets the time now, as UTC seconds since 1970, for whole counts.
 //
 // Standard output goes to the real standard output.
 #include <stdio.h>
@@ -74,6 +76,14 @@ int main(int argc, char** argv)
                 return 2;
             }
             HeadlessSetTicks(static_cast<uint16_t>(low), static_cast<uint8_t>(high));
+        } else if (strcmp(option, "--utc") == 0) {
+            char* end = nullptr;
+            unsigned long long seconds = strtoull(value, &end, 10);
+            if (*value < '0' || *value > '9' || *end != 0) {
+                fprintf(stderr, "--utc wants a number of seconds\n");
+                return 2;
+            }
+            HeadlessSetUtcSeconds(seconds);
         } else if (strcmp(option, "--heap-limit") == 0) {
             SetHeapLimit(strtoul(value, nullptr, 0));
         } else {

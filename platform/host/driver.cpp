@@ -22,3 +22,12 @@ bool ReadWholeCounts(WholeCounts* whole)
     }
     return ReadWholeCountsFrom(BlockView, whole);
 }
+
+bool DriverWholeCounts(uint32_t* counts, uint64_t* startSeconds)
+{
+    WholeCounts whole;
+    bool kept = ReadWholeCountsFrom(BlockView, &whole);
+    for (uint16_t scan = 0; scan <= kLastScanCode; ++scan) counts[scan] = whole.counts[scan];
+    *startSeconds = whole.startSeconds;
+    return kept;
+}

@@ -6,7 +6,6 @@
 
 namespace {
 
-enum : size_t { kWholeBytes = kDriverObjectBytes - kWholeCountsOffset };
 // Typing changes a count a few times a second at most: two reads alike come
 // at once, the tries only cover a reader held up in between.
 const int kReadTries = 8;
@@ -15,39 +14,23 @@ bool ReadWholeBytes(const DriverView& view, uint8_t* bytes)
 {
     ssize_t n;
     do {
-        n = pread(view.fd, bytes, kWholeBytes, kWholeCountsOffset);
+        n = pread(view.fd, bytes, kWholeCountsBytes, kWholeCountsOffset);
     } while (n < 0 && errno == EINTR);
-    return n == static_cast<ssize_t>(kWholeBytes);
+    return n == static_cast<ssize_t>(kWholeCountsBytes);
 }
-
-uint64_t LittleEndian(const uint8_t* bytes, unsigned count)
-{
-    uint64_t value = 0;
-    for (unsigned i = count; i-- > 0;) value = value << 8 | bytes[i];
-    return value;
-}
-
-const uint8_t* At(const uint8_t* bytes, uint16_t offset) { return bytes + (offset - kWholeCountsOffset); }
 
 }  // namespace
 
 bool ReadWholeCountsFrom(const DriverView& view, WholeCounts* whole)
 {
     *whole = WholeCounts();
-    if (view.fd < 0) return false;
-    uint8_t bytes[kWholeBytes], again[kWholeBytes];
-    if (!ReadWholeBytes(view, bytes)) return false;
-    bool steady = false;
-    for (int i = 0; i < kReadTries && !steady; ++i) {
+    uint8_t bytes[kWholeCountsBytes], again[kWholeCountsBytes];
+    if (view.fd < 0 || !ReadWholeBytes(view, bytes)) return false;
+    // A count read while the driver stored it could be half old, half new.
+    for (int i = 0; i < kReadTries; ++i) {
         if (!ReadWholeBytes(view, again)) return false;
-        steady = memcmp(bytes, again, kWholeBytes) == 0;
-        memcpy(bytes, again, kWholeBytes);
+        if (memcmp(bytes, again, kWholeCountsBytes) == 0) return DecodeWholeCounts(bytes, whole);
+        memcpy(bytes, again, kWholeCountsBytes);
     }
-    if (!steady) return false;
-    if (memcmp(At(bytes, kWholeCountsMarkOffset), kWholeCountsMark, kWholeCountsMarkBytes) != 0) return false;
-    if (LittleEndian(At(bytes, kWholeCountsVersionOffset), 2) != kWholeCountsVersion) return false;
-    whole->startSeconds = LittleEndian(At(bytes, kWholeStartOffset), 8);
-    for (uint16_t scan = kFirstScanCode; scan <= kLastScanCode; ++scan)
-        whole->counts[scan] = static_cast<uint32_t>(LittleEndian(At(bytes, WholeCountOffset(scan)), kWholeCountBytes));
-    return true;
+    return false;
 }

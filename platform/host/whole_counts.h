@@ -1,19 +1,10 @@
-// The whole counts the driver on Linux keeps after its block, laid out as
-// platform/driver_block.h describes them.
+// The whole counts the driver on Linux keeps after its block, read from its
+// shared memory object.
 #ifndef ZUV_PLATFORM_HOST_WHOLE_COUNTS_H
 #define ZUV_PLATFORM_HOST_WHOLE_COUNTS_H
 
-#include <stdint.h>
-
-#include "../driver_block.h"
+#include "../posix/whole_counts_bytes.h"
 #include "driver_shm.h"
-
-struct WholeCounts {
-    // When counting began: UTC seconds since 1970-01-01.
-    uint64_t startSeconds = 0;
-    // counts[c]: the presses of make code c = 1..88; counts[0] stays 0.
-    uint32_t counts[kScanCodes + 1] = {};
-};
 
 // The whole counts of the driver's object (DriverObjectName), opened as
 // DriverQuery opens it when it is not open yet. False, with *whole zeroed,

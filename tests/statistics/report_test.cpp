@@ -106,6 +106,85 @@ TEST(Report, EveryKeyGives183LinesWithEveryName)
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 }
 
+// 2026-12-31T08:00:00Z.
+const uint64_t kWholeStart = 1798704000;
+
+std::string WriteWholeReportIn(const std::string& folder, const std::vector<uint8_t>& object, uint64_t seconds)
+{
+    HeadlessResult r = RunHeadless(
+        [&] {
+            if (chdir(folder.c_str()) != 0) _exit(126);
+            HeadlessSetDriverBlock(object);
+            HeadlessSetTicks(kNowLow, kStartHigh);
+            HeadlessSetUtcSeconds(kWholeStart + seconds);
+        },
+        [] {
+            BuildTally();
+            RankTallies();
+            WriteReport(kReportFileName);
+        });
+    EXPECT_EQ(r.exitCode, 0);
+    return ReadFileBytes(folder + "/zuvstat.prn");
+}
+
+struct WholeCase {
+    const char* report;
+    std::vector<std::pair<int, uint32_t>> counts;  // scan code, whole count
+    uint64_t seconds;                              // since the start
+};
+
+WholeKeyCounts WholeCounts(const WholeCase& c)
+{
+    WholeKeyCounts counts{};
+    for (const auto& [scan, count] : c.counts) counts[scan] = count;
+    return counts;
+}
+
+// The total, the ranking and the rate from the real start, the count column
+// as wide as its longest count and no wider than the five the block needs.
+TEST(WholeReport, CountsPast255AndPast99999AndSaturated)
+{
+    const WholeCase cases[] = {
+        {"whole-past-255", {{57, 300}, {18, 256}, {30, 255}}, 600},
+        {"whole-past-99999", {{28, 1}, {18, 99999}, {57, 100000}}, 3600},
+        {"whole-saturated", {{1, 7}, {88, 4294967295u}, {57, 4294967295u}}, 86400},
+    };
+    for (const WholeCase& c : cases) {
+        std::vector<uint8_t> object = WholeObject(WholeCounts(c), kWholeStart, kStartLow, kStartHigh);
+        EXPECT_EQ(SplitLines(WriteWholeReportIn(MakeTempFolder(), object, c.seconds)), ExpectedReport(c.report))
+            << c.report;
+    }
+}
+
+// No time since the start, or a start after now (a clock set back): every
+// press counts as within the minute, as the block's rate has it.
+TEST(WholeReport, RateWithoutTimeIsTheTotal)
+{
+    WholeKeyCounts counts{};
+    counts[57] = 1000;
+    for (uint64_t start : {kWholeStart, kWholeStart + 100}) {
+        std::vector<uint8_t> object = WholeObject(counts, start);
+        EXPECT_EQ(SplitLines(WriteWholeReportIn(MakeTempFolder(), object, 0)), ExpectedReport("whole-no-time"))
+            << start;
+    }
+}
+
+// Without the mark and version 1 the object holds the block alone, and the
+// report is the block's, as it always was.
+TEST(WholeReport, ObjectWithoutWholeCountsGivesTheBlocksReport)
+{
+    WholeKeyCounts counts{};
+    counts[85] = 9;
+    counts[70] = 100000;  // the block's counter stops at 255
+    std::vector<uint8_t> object = WholeObject(counts, kWholeStart, kStartLow, kStartHigh);
+    object[256] = 'X';
+    EXPECT_EQ(SplitLines(WriteWholeReportIn(MakeTempFolder(), object, 120)),
+              ExpectedReport("scroll-lock-and-nameless"));
+    object = WholeObject(counts, kWholeStart, kStartLow, kStartHigh, 2);
+    EXPECT_EQ(SplitLines(WriteWholeReportIn(MakeTempFolder(), object, 120)),
+              ExpectedReport("scroll-lock-and-nameless"));
+}
+
 TEST(Banner, IsFiftySevenCharacters)
 {
     ShortString banner = Banner();
