@@ -16,12 +16,17 @@ struct KeyboardCounts {
     uint32_t elapsedSeconds;
     uint32_t perMinute;     // as the report gives it, the fraction dropped
     uint32_t countLimit;    // where each count stops (255 in the DOS block), 0: nowhere
+    // Where the time is known (Linux), in UTC seconds since 1970: when
+    // counting began and when the counts were read. From the block alone the
+    // start is the read less the time since its start ticks.
+    uint64_t startSeconds;
+    uint64_t readSeconds;
 };
 
-// From the block of the DOS layout, read as the report reads it (one byte a
-// key, stopping at 255; the start as BIOS ticks of the day). False when the
-// driver is not loaded.
-bool CountsFromBlock(KeyboardCounts* counts);
+// The driver's counts as the report takes them: its whole counts where it
+// keeps them, else the block's bytes (each stopping at 255, the start as BIOS
+// ticks of the day). False when the driver is not loaded.
+bool CountsFromDriver(KeyboardCounts* counts);
 
 // The largest count of all.
 uint32_t MostPresses(const KeyboardCounts& counts);

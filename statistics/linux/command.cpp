@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "counts_source.h"
 #include "pictures.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 #include "screen/windows.h"
+#include "statistics/keyboard_counts.h"
 #include "statistics/keyboard_screen.h"
 #include "statistics/statistics_run.h"
 
@@ -40,7 +40,7 @@ KeyboardCounts Counts;
 
 void ReadCountsOrFail()
 {
-    if (!ReadKeyboardCounts(&Counts)) Fail(kExitNoDriver, "ZUV not loaded: the driver's object is not there");
+    if (!CountsFromDriver(&Counts)) Fail(kExitNoDriver, "ZUV not loaded: the driver's object is not there");
 }
 
 bool Existing(const std::string& path)
@@ -74,7 +74,7 @@ std::string WhatTheSaveLeft(bool existed)
 [[noreturn]] void WriteSvg(const std::string& path)
 {
     ReadCountsOrFail();
-    std::string svg = KeyboardSvg(Counts, CountsStartSeconds());
+    std::string svg = KeyboardSvg(Counts);
     bool existed = Existing(path);
     uint16_t error = FileSaveWholeBytes(path.c_str(), svg.data(), svg.size());
     if (error != 0)
@@ -85,7 +85,7 @@ std::string WhatTheSaveLeft(bool existed)
 [[noreturn]] void WriteJson()
 {
     ReadCountsOrFail();
-    std::string json = CountsJson(Counts, CountsStartSeconds(), CountsReadSeconds());
+    std::string json = CountsJson(Counts);
     for (size_t written = 0; written < json.size();) {
         ssize_t n = write(STDOUT_FILENO, json.data() + written, json.size() - written);
         if (n < 0 && errno == EINTR) continue;
@@ -95,12 +95,10 @@ std::string WhatTheSaveLeft(bool existed)
     ProcessExit(0);
 }
 
-bool ReadCountsAgain(KeyboardCounts* counts) { return ReadKeyboardCounts(counts); }
-
 [[noreturn]] void ShowKeyboard()
 {
     ReadCountsOrFail();
-    RunKeyboardScreen(ReadCountsAgain, &Counts);
+    RunKeyboardScreen(CountsFromDriver, &Counts);
     ProcessExit(0);
 }
 

@@ -20,7 +20,7 @@ std::string JsonString(const char* text)
 
 }  // namespace
 
-std::string UtcText(int64_t seconds)
+std::string UtcText(uint64_t seconds)
 {
     time_t when = static_cast<time_t>(seconds);
     struct tm parts;
@@ -30,11 +30,11 @@ std::string UtcText(int64_t seconds)
     return text;
 }
 
-std::string CountsJson(const KeyboardCounts& counts, int64_t start, int64_t read)
+std::string CountsJson(const KeyboardCounts& counts)
 {
     std::string json = "{\n";
-    json += "  \"start\": \"" + UtcText(start) + "\",\n";
-    json += "  \"read\": \"" + UtcText(read) + "\",\n";
+    json += "  \"start\": \"" + UtcText(counts.startSeconds) + "\",\n";
+    json += "  \"read\": \"" + UtcText(counts.readSeconds) + "\",\n";
     json += "  \"elapsed_seconds\": " + std::to_string(counts.elapsedSeconds) + ",\n";
     json += "  \"total\": " + std::to_string(counts.total) + ",\n";
     json += "  \"per_minute\": " + std::to_string(counts.perMinute) + ",\n";

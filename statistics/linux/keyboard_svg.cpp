@@ -97,7 +97,7 @@ std::string Legend(const KeyboardCounts& counts, uint32_t most)
 
 }  // namespace
 
-std::string KeyboardSvg(const KeyboardCounts& counts, int64_t start)
+std::string KeyboardSvg(const KeyboardCounts& counts)
 {
     uint32_t most = MostPresses(counts);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -108,7 +108,7 @@ std::string KeyboardSvg(const KeyboardCounts& counts, int64_t start)
     for (const KeyPlace& place : kKeyPlaces) svg += Key(place, counts.presses[place.scan], most);
     std::string totals = std::to_string(counts.total) + " presses, " + std::to_string(counts.perMinute) +
                          " a minute, counted for " + ElapsedWords(counts.elapsedSeconds) + " since " +
-                         UtcText(start);
+                         UtcText(counts.startSeconds);
     if (counts.countLimit != 0) totals += " (each count stops at " + std::to_string(counts.countLimit) + ")";
     svg += "<text x=\"" + Number(kMargin) + "\" y=\"" + Number(kTotalsBaseline) + "\" font-size=\"15\">" +
            Escaped(totals) + "</text>\n";

@@ -11,13 +11,11 @@
 
 namespace zuv {
 
-// start and read: UTC seconds since 1970, when counting began and when the
-// counts were read.
-std::string KeyboardSvg(const KeyboardCounts& counts, int64_t start);
-std::string CountsJson(const KeyboardCounts& counts, int64_t start, int64_t read);
+std::string KeyboardSvg(const KeyboardCounts& counts);
+std::string CountsJson(const KeyboardCounts& counts);
 
 // "2026-12-31T08:00:00Z".
-std::string UtcText(int64_t seconds);
+std::string UtcText(uint64_t seconds);
 
 }  // namespace zuv
 

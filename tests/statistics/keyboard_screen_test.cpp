@@ -35,7 +35,7 @@ std::vector<uint8_t> FiveKeys()
 }
 
 HeadlessResult RunScreen(const std::vector<uint8_t>& block, const std::vector<uint16_t>& keys,
-                         bool (*read)(KeyboardCounts*) = CountsFromBlock)
+                         bool (*read)(KeyboardCounts*) = CountsFromDriver)
 {
     return RunHeadless(
         [&] {
@@ -47,7 +47,7 @@ HeadlessResult RunScreen(const std::vector<uint8_t>& block, const std::vector<ui
             InitScreen();
             PaintPattern();
             static KeyboardCounts counts;
-            if (!CountsFromBlock(&counts)) ProcessExit(99);
+            if (!CountsFromDriver(&counts)) ProcessExit(99);
             RunKeyboardScreen(read, &counts);
             ProcessExit(0);
         });
