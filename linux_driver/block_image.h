@@ -12,8 +12,11 @@
 
 namespace zuv {
 
-// The programs read the first kDriverBlockBytes; the rest stays zero.
+// The programs read the first kDriverBlockBytes; the rest stays zero. A
+// driver that counts keys goes on past it with the whole counts, to
+// kDriverObjectBytes; a published image is the block alone.
 enum : size_t { kBlockImageBytes = 256 };
+static_assert(static_cast<size_t>(kBlockImageBytes) == static_cast<size_t>(kWholeCountsOffset), "the whole counts follow the block");
 
 // Puts the BIOS tick count at which counting began into the block.
 void SetStartTicks(uint8_t* block, uint32_t ticks);

@@ -30,7 +30,7 @@ int64_t MonotonicMilliseconds()
 }
 
 // Reads what the device has; false when it has ended or failed.
-bool ReadKeyEvents(const KeyDevice& device, uint8_t* block)
+bool ReadKeyEvents(const KeyDevice& device, uint8_t* object)
 {
     struct input_event events[kEventsPerRead];
     ssize_t length = read(device.fd, events, sizeof(events));
@@ -45,7 +45,7 @@ bool ReadKeyEvents(const KeyDevice& device, uint8_t* block)
     }
     // An event device hands out whole events only.
     size_t count = static_cast<size_t>(length) / sizeof(events[0]);
-    for (size_t i = 0; i < count; ++i) CountKeyEvent(block, events[i].type, events[i].code, events[i].value);
+    for (size_t i = 0; i < count; ++i) CountKeyEvent(object, events[i].type, events[i].code, events[i].value);
     return true;
 }
 
@@ -74,10 +74,12 @@ int OpenStopSignals()
     return signalfd(-1, &stops, SFD_CLOEXEC);
 }
 
-int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice>* devices, uint8_t* block,
-                    bool hold, uint32_t holdSeconds)
+int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice>* devices, uint8_t* object,
+                    bool hold, uint32_t holdSeconds, StateKeeping* keeping)
 {
     int64_t end = MonotonicMilliseconds() + static_cast<int64_t>(holdSeconds) * 1000;
+    int64_t saveEvery = keeping != nullptr ? static_cast<int64_t>(keeping->everySeconds) * 1000 : 0;
+    int64_t nextSave = MonotonicMilliseconds() + saveEvery;
     const size_t kFirstDevice = 2;
     std::vector<struct pollfd> waits;
     for (;;) {
@@ -86,12 +88,19 @@ int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice
         waits[0].fd = stopSignals;
         if (watch != nullptr) waits[1].fd = watch->fd;  // poll passes over -1
         for (size_t i = 0; i < devices->size(); ++i) waits[kFirstDevice + i].fd = (*devices)[i].fd;
-        int timeout = -1;
-        if (hold) {
-            int64_t left = end - MonotonicMilliseconds();
-            if (left <= 0) return kHoldOver;
-            timeout = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+        int64_t now = MonotonicMilliseconds();
+        if (hold && end - now <= 0) return kHoldOver;
+        if (keeping != nullptr && nextSave - now <= 0) {
+            KeepState(keeping, object);
+            // After a stall (a suspended machine) the next save is a whole
+            // interval away, not due at once again and again.
+            now = MonotonicMilliseconds();
+            nextSave = nextSave + saveEvery > now ? nextSave + saveEvery : now + saveEvery;
         }
+        int64_t left = -1;
+        if (hold) left = end - now;
+        if (keeping != nullptr && (left < 0 || nextSave - now < left)) left = nextSave - now;
+        int timeout = left < 0 ? -1 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
         int ready = poll(waits.data(), waits.size(), timeout);
         if (ready < 0 && errno != EINTR) {
             perror("zuvdrv: poll");
@@ -108,7 +117,7 @@ int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice
         }
         for (size_t i = 0; i < devices->size(); ++i) {
             if (waits[kFirstDevice + i].revents == 0) continue;
-            if (!ReadKeyEvents((*devices)[i], block)) CloseKeyDevice(&(*devices)[i]);
+            if (!ReadKeyEvents((*devices)[i], object)) CloseKeyDevice(&(*devices)[i]);
         }
         // After the reads: a keyboard plugged in again may take the number of one just gone.
         DropClosed(devices);

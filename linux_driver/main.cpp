@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -11,12 +12,16 @@
 #include "block_image.h"
 #include "event_loop.h"
 #include "key_devices.h"
+#include "key_state.h"
 #include "keyboard_watch.h"
 #include "options.h"
 #include "platform/posix/ticks.h"
 #include "platform/posix/version.h"
 #include "shared_block.h"
+#include "state_file.h"
+#include "state_keeping.h"
 #include "tick_clock.h"
+#include "utc_text.h"
 
 namespace zuv {
 
@@ -31,9 +36,12 @@ void CloseAll(std::vector<KeyDevice>* devices)
     for (KeyDevice& device : *devices) CloseKeyDevice(&device);
 }
 
-// Publishes image and keeps it until stopped; what says what it holds.
-int Serve(const DriverOptions& options, const uint8_t* image, KeyboardWatch* watch,
-          std::vector<KeyDevice>* devices, const std::string& what)
+// Publishes the size bytes of image and keeps them until stopped; what says
+// what they hold. With keeping, the state is saved while it counts and when
+// it stops, and first at once when there was no file yet (fresh).
+int Serve(const DriverOptions& options, const uint8_t* image, size_t size, KeyboardWatch* watch,
+          std::vector<KeyDevice>* devices, const std::string& what, StateKeeping* keeping = nullptr,
+          bool fresh = false)
 {
     // Signals are caught before the object exists, so that none can leave it behind.
     int stopSignals = OpenStopSignals();
@@ -43,13 +51,19 @@ int Serve(const DriverOptions& options, const uint8_t* image, KeyboardWatch* wat
     }
     const char* name = options.name.c_str();
     SharedBlock block;
-    if (!PublishBlock(name, image, &block)) {
+    if (!PublishBlock(name, image, size, &block)) {
         if (errno == EEXIST) {
             fprintf(stderr, "zuvdrv: %s already exists: the driver is installed already "
                             "(zuvdrv --remove takes away one left behind)\n", name);
         } else {
             fprintf(stderr, "zuvdrv: %s: %s\n", name, strerror(errno));
         }
+        return kExitFailure;
+    }
+    // Made at once, so that a place where it cannot be is known at once; only
+    // now, with the object ours, so that no other driver's file is touched.
+    if (keeping != nullptr && fresh && !KeepState(keeping, block.bytes)) {
+        WithdrawBlock(name, &block);
         return kExitFailure;
     }
     if (options.holdGiven) {
@@ -59,8 +73,13 @@ int Serve(const DriverOptions& options, const uint8_t* image, KeyboardWatch* wat
         printf("zuvdrv: %s in %s until stopped\n", what.c_str(), name);
     }
     fflush(stdout);
-    int ended = RunUntilStopped(stopSignals, watch, devices, block.bytes, options.holdGiven, options.holdSeconds);
+    int ended = RunUntilStopped(stopSignals, watch, devices, block.bytes, options.holdGiven, options.holdSeconds,
+                                keeping);
+    // Saved before the object goes: the counts are those readers saw last.
+    bool kept = keeping == nullptr || KeepState(keeping, block.bytes);
     WithdrawBlock(name, &block);
+    // A stop that loses the counts is a failure, whatever asked for it.
+    if (!kept) return kExitFailure;
     // The object gone, the process ends as the signal asked: a service
     // manager tells a stop from a failure by it.
     if (ended > 0) EndBySignal(ended);
@@ -77,7 +96,7 @@ int PublishImage(const DriverOptions& options)
     }
     if (options.ageGiven) SetStartTicks(image, TicksBefore(TicksNow(), options.ageTicks));
     std::vector<KeyDevice> none;
-    return Serve(options, image, nullptr, &none, "block " + options.blockFile);
+    return Serve(options, image, kBlockImageBytes, nullptr, &none, "block " + options.blockFile);
 }
 
 // The devices named, each once however often or by whatever name.
@@ -103,8 +122,36 @@ bool OpenNamedDevices(const DriverOptions& options, std::vector<KeyDevice>* devi
     return true;
 }
 
+// The state to start from: the file's, or none yet (*fresh) and counting
+// from now. False when the file is refused, said on standard error.
+bool StartingState(const DriverOptions& options, KeyState* state, bool* fresh)
+{
+    *state = KeyState();
+    *fresh = true;
+    if (!options.stateFile.empty()) {
+        std::string problem;
+        switch (LoadStateFile(options.stateFile, state, &problem)) {
+        case kStateLoaded:
+            *fresh = false;
+            return true;
+        case kStateMissing:
+            break;
+        case kStateRefused:
+            fprintf(stderr, "zuvdrv: %s\n", problem.c_str());
+            return false;
+        }
+    }
+    time_t now = time(nullptr);
+    state->startSeconds = now < 0 ? 0 : static_cast<uint64_t>(now);
+    return true;
+}
+
 int CountKeys(const DriverOptions& options)
 {
+    // Before anything is opened: a faulty file stops the driver from starting.
+    KeyState state;
+    bool fresh = true;
+    if (!StartingState(options, &state, &fresh)) return kExitFailure;
     std::vector<KeyDevice> devices;
     KeyboardWatch watch;
     bool watching = options.devices.empty();
@@ -128,9 +175,18 @@ int CountKeys(const DriverOptions& options)
     std::string what = "counting key presses from";
     for (const KeyDevice& device : devices) what += " " + device.path;
     if (devices.empty()) what += " the keyboards yet to come";
-    uint8_t image[kBlockImageBytes] = {};
-    SetStartTicks(image, TicksNow());
-    int code = Serve(options, image, watching ? &watch : nullptr, &devices, what);
+    // The block counts from now, as ever; the whole counts from their start.
+    uint8_t object[kDriverObjectBytes] = {};
+    SetStartTicks(object, TicksNow());
+    PutKeyState(object, state);
+    StateKeeping keeping;
+    keeping.path = options.stateFile;
+    keeping.everySeconds = options.saveSeconds;
+    if (!options.stateFile.empty()) {
+        printf("zuvdrv: counts since %s kept in %s\n", UtcText(state.startSeconds).c_str(), options.stateFile.c_str());
+    }
+    int code = Serve(options, object, sizeof object, watching ? &watch : nullptr, &devices, what,
+                     options.stateFile.empty() ? nullptr : &keeping, fresh);
     CloseAll(&devices);
     StopKeyboardWatch(&watch);
     return code;

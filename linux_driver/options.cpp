@@ -11,7 +11,8 @@
 namespace zuv {
 
 const char kDriverUsage[] =
-    "usage: zuvdrv [--name /OBJECT] [--device /dev/input/eventN ...] [--hold SECONDS]\n"
+    "usage: zuvdrv [--name /OBJECT] [--device /dev/input/eventN ...] [--state FILE [--save-every SECONDS]]\n"
+    "              [--hold SECONDS]\n"
     "       zuvdrv [--name /OBJECT] --block FILE [--age TICKS] [--hold SECONDS]\n"
     "       zuvdrv [--name /OBJECT] --remove\n"
     "\n"
@@ -19,6 +20,9 @@ const char kDriverUsage[] =
     "  --device PATH   count presses from this event device, one that reports keys\n"
     "                  (repeatable; default: every keyboard of /dev/input, those\n"
     "                  plugged in later too)\n"
+    "  --state FILE    keep the counts and their start in FILE: read when it starts (none\n"
+    "                  there: counting starts now), saved every minute and when it stops\n"
+    "  --save-every SECONDS  with --state: save every SECONDS instead (1 to 86400)\n"
     "  --block FILE    publish this block image (at most 256 bytes) instead of counting\n"
     "  --age TICKS     with --block: start time set TICKS BIOS ticks (18.2 a second) before now\n"
     "  --hold SECONDS  end by itself after SECONDS\n"
@@ -30,6 +34,8 @@ const char kDriverUsage[] =
     "the hold it removes the object and exits with 0.\n";
 
 namespace {
+
+const uint32_t kMostSaveSeconds = 86400;
 
 bool ParseNumber(const char* text, uint32_t* number)
 {
@@ -50,6 +56,7 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
     options->name = kDriverObjectName;
     bool blockGiven = false;
     bool removeGiven = false;
+    bool saveEveryGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -65,7 +72,8 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
             continue;
         }
         bool takesValue = option == "--name" || option == "--device" || option == "--block" ||
-                          option == "--age" || option == "--hold";
+                          option == "--age" || option == "--hold" || option == "--state" ||
+                          option == "--save-every";
         if (!takesValue) {
             *problem = "unknown option " + option;
             return false;
@@ -90,6 +98,19 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
         } else if (option == "--block") {
             blockGiven = true;
             options->blockFile = value;
+        } else if (option == "--state") {
+            options->stateFile = value;
+            if (options->stateFile.empty()) {
+                *problem = "--state wants a file";
+                return false;
+            }
+        } else if (option == "--save-every") {
+            saveEveryGiven = true;
+            if (!ParseNumber(value, &options->saveSeconds) || options->saveSeconds == 0 ||
+                options->saveSeconds > kMostSaveSeconds) {
+                *problem = "--save-every wants a number of seconds from 1 to 86400";
+                return false;
+            }
         } else if (option == "--age") {
             options->ageGiven = true;
             if (!ParseNumber(value, &options->ageTicks)) {
@@ -104,12 +125,21 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
             }
         }
     }
-    if (removeGiven && (blockGiven || options->ageGiven || options->holdGiven || !options->devices.empty())) {
+    if (removeGiven && (blockGiven || options->ageGiven || options->holdGiven || !options->devices.empty() ||
+                        !options->stateFile.empty() || saveEveryGiven)) {
         *problem = "--remove takes only --name";
         return false;
     }
     if (blockGiven && !options->devices.empty()) {
         *problem = "--block and --device exclude each other";
+        return false;
+    }
+    if (blockGiven && !options->stateFile.empty()) {
+        *problem = "--block and --state exclude each other: a published block counts nothing";
+        return false;
+    }
+    if (saveEveryGiven && options->stateFile.empty()) {
+        *problem = "--save-every goes with --state";
         return false;
     }
     if (options->ageGiven && !blockGiven) {

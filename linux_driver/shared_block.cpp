@@ -52,7 +52,7 @@ bool GiveTrustedGroup(int fd)
 }
 
 // Fills a new, locked scratch object; its descriptor, or -1 with errno set.
-int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
+int MakeScratch(const char* scratch, const uint8_t* image, size_t size, uint8_t** bytes)
 {
     shm_unlink(scratch);  // one left by a killed driver of the same process number
     // Private until locked: nobody else can take the lock first.
@@ -61,8 +61,9 @@ int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
     GiveTrustedGroup(fd);
     void* mapped = MAP_FAILED;
     // Then readable by everyone, whatever the umask.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, kObjectMode) == 0 && ftruncate(fd, kBlockImageBytes) == 0) {
-        mapped = mmap(nullptr, kBlockImageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, kObjectMode) == 0 &&
+        ftruncate(fd, static_cast<off_t>(size)) == 0) {
+        mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }
     if (mapped == MAP_FAILED) {
         int error = errno;
@@ -72,7 +73,7 @@ int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
         return -1;
     }
     *bytes = static_cast<uint8_t*>(mapped);
-    memcpy(*bytes, image, kBlockImageBytes);
+    memcpy(*bytes, image, size);
     return fd;
 }
 
@@ -83,7 +84,7 @@ bool IsObjectName(const char* name)
     return name[0] == '/' && name[1] != 0 && strchr(name + 1, '/') == nullptr && strlen(name + 1) <= NAME_MAX;
 }
 
-bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block)
+bool PublishBlock(const char* name, const uint8_t* image, size_t size, SharedBlock* block)
 {
     *block = SharedBlock();
     if (!IsObjectName(name)) {
@@ -92,7 +93,7 @@ bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block)
     }
     std::string scratch = std::string(kScratchPrefix) + std::to_string(getpid());
     uint8_t* bytes = nullptr;
-    int fd = MakeScratch(scratch.c_str(), image, &bytes);
+    int fd = MakeScratch(scratch.c_str(), image, size, &bytes);
     if (fd < 0) return false;
     // A link, unlike a rename, never replaces an object that is there.
     std::string from = std::string(kObjectFolder) + scratch;
@@ -103,12 +104,13 @@ bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block)
     struct stat status;
     if (linked != 0 || fstat(fd, &status) != 0) {
         if (linked == 0) unlink(to.c_str());
-        munmap(bytes, kBlockImageBytes);
+        munmap(bytes, size);
         close(fd);
         errno = linked != 0 ? error : errno;
         return false;
     }
     block->bytes = bytes;
+    block->size = size;
     block->fd = fd;
     block->device = status.st_dev;
     block->inode = status.st_ino;
@@ -118,7 +120,7 @@ bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block)
 void WithdrawBlock(const char* name, SharedBlock* block)
 {
     if (block->bytes == nullptr) return;
-    munmap(block->bytes, kBlockImageBytes);
+    munmap(block->bytes, block->size);
     block->bytes = nullptr;
     // Still locked: no --remove and no other driver comes in between.
     if (NameStandsFor(name, block->fd)) shm_unlink(name);

@@ -4,13 +4,15 @@
 #ifndef ZUV_LINUX_DRIVER_SHARED_BLOCK_H
 #define ZUV_LINUX_DRIVER_SHARED_BLOCK_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
 
 namespace zuv {
 
 struct SharedBlock {
-    uint8_t* bytes = nullptr;  // kBlockImageBytes, or null
+    uint8_t* bytes = nullptr;  // size of them, or null
+    size_t size = 0;
     int fd = -1;               // open and locked (flock) while the driver lives
     // Which object we made, so that we never take away one made after ours
     // was removed from outside.
@@ -21,11 +23,11 @@ struct SharedBlock {
 // A name shm_open takes: a slash and then a file name.
 bool IsObjectName(const char* name);
 
-// Makes the object (readable by everyone) holding image under a scratch name
-// and only then gives it its name, so that no reader ever sees it half made.
-// False with errno set when it cannot; EEXIST means the object is already
-// there.
-bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block);
+// Makes the object (readable by everyone) holding the size bytes of image
+// under a scratch name and only then gives it its name, so that no reader
+// ever sees it half made. False with errno set when it cannot; EEXIST means
+// the object is already there.
+bool PublishBlock(const char* name, const uint8_t* image, size_t size, SharedBlock* block);
 
 // Removes the object if the name still stands for the one we made.
 void WithdrawBlock(const char* name, SharedBlock* block);

@@ -40,10 +40,10 @@ namespace {
 
 typedef std::vector<uint8_t> Bytes;
 
-// A block whose bytes all differ, so that a change in the wrong place shows.
+// An object whose bytes all differ, so that a change in the wrong place shows.
 Bytes PatternBlock()
 {
-    Bytes block(kBlockImageBytes);
+    Bytes block(kDriverObjectBytes);
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7 + 1);
     return block;
 }
@@ -54,38 +54,65 @@ TEST(LinuxDriverCounting, OnlyPressesOfMakeCodesCount)
         uint16_t type, code;
         int32_t value;
         int changedOffset;  // -1: nothing changes
+        int wholeOffset;    // the whole count's low byte (the pattern there is below FFh)
     };
     const Case cases[] = {
-        {EV_KEY, 30, 1, 63},          // A pressed
-        {EV_KEY, 1, 1, 5},            // Esc, the first counter
-        {EV_KEY, 88, 1, 179},         // F12, the last counter
-        {EV_KEY, 30, 2, -1},          // autorepeat
-        {EV_KEY, 30, 0, -1},          // release
-        {EV_KEY, 0, 1, -1},           // KEY_RESERVED
-        {EV_KEY, 89, 1, -1},          // past F12
-        {EV_KEY, 256 + 30, 1, -1},    // BTN_* codes do not fold onto keys
-        {EV_MSC, 30, 1, -1},          // a scan code report, not a press
-        {EV_SYN, 30, 1, -1},
+        {EV_KEY, 30, 1, 63, 388},     // A pressed
+        {EV_KEY, 1, 1, 5, 272},       // Esc, the first counter
+        {EV_KEY, 88, 1, 179, 620},    // F12, the last counter
+        {EV_KEY, 30, 2, -1, -1},      // autorepeat
+        {EV_KEY, 30, 0, -1, -1},      // release
+        {EV_KEY, 0, 1, -1, -1},       // KEY_RESERVED
+        {EV_KEY, 89, 1, -1, -1},      // past F12
+        {EV_KEY, 256 + 30, 1, -1, -1},  // BTN_* codes do not fold onto keys
+        {EV_MSC, 30, 1, -1, -1},      // a scan code report, not a press
+        {EV_SYN, 30, 1, -1, -1},
     };
     for (const Case& c : cases) {
         Bytes block = PatternBlock();
         Bytes expected = block;
         if (c.changedOffset >= 0) ++expected[c.changedOffset];
+        if (c.wholeOffset >= 0) ++expected[c.wholeOffset];
         CountKeyEvent(block.data(), c.type, c.code, c.value);
         EXPECT_EQ(block, expected) << c.type << " " << c.code << " " << c.value;
     }
 }
 
+// The block's counter stops; the whole count goes on.
 TEST(LinuxDriverCounting, CounterStopsAt255)
 {
-    Bytes block(kBlockImageBytes, 0);
+    Bytes block(kDriverObjectBytes, 0);
     block[KeyCountOffset(57)] = 253;
     Bytes expected = block;
     const uint8_t seen[] = {254, 255, 255};
-    for (uint8_t count : seen) {
+    for (int i = 0; i < 3; ++i) {
         CountKeyEvent(block.data(), EV_KEY, 57, 1);
-        expected[KeyCountOffset(57)] = count;
+        expected[KeyCountOffset(57)] = seen[i];
+        expected[496] = static_cast<uint8_t>(i + 1);  // Space's whole count, 272 + 4 * 56
         EXPECT_EQ(block, expected);  // the byte after it gets no carry
+    }
+}
+
+// Carried from byte to byte, little-endian, and stopping at FFFFFFFFh.
+TEST(LinuxDriverCounting, WholeCountCarriesAndStopsAt4294967295)
+{
+    struct Case {
+        uint8_t before[4], after[4];
+    };
+    const Case cases[] = {
+        {{0xFF, 0x00, 0x00, 0x00}, {0x00, 0x01, 0x00, 0x00}},  // 255 to 256
+        {{0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0x00, 0x01}},
+        {{0xFE, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},  // stays
+    };
+    for (const Case& c : cases) {
+        Bytes block(kDriverObjectBytes, 0);
+        block[KeyCountOffset(57)] = 255;
+        std::copy(c.before, c.before + 4, block.begin() + 496);
+        Bytes expected = block;
+        std::copy(c.after, c.after + 4, expected.begin() + 496);
+        CountKeyEvent(block.data(), EV_KEY, 57, 1);
+        EXPECT_EQ(block, expected) << int(c.before[3]);  // Caps Lock's after it unchanged
     }
 }
 
@@ -612,6 +639,7 @@ TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
 TEST_F(LinuxDriverRun, ReadersFindTheBlockWholeOrNotAtAll)
 {
     Bytes image = PatternBlock();
+    image.resize(kBlockImageBytes);
     std::string file = WriteFile("block.bin", image.data(), image.size());
     int results[2];
     ASSERT_EQ(pipe(results), 0);
@@ -676,9 +704,18 @@ TEST_F(LinuxDriverRun, CountsEveryKeyboardWhenNoneIsNamed)
     driver.Start({"--name", name});
     ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
     EXPECT_EQ(driver.Output().rfind("zuvdrv: counting key presses from ", 0), 0u) << driver.Output();
+    time_t after = time(nullptr);
+    // The block, no key counted, then the mark, version 1, the start and no
+    // whole count.
     Bytes block = ReadObject();
-    ASSERT_EQ(block.size(), kBlockImageBytes);
-    EXPECT_EQ(Bytes(block.begin() + 3, block.end()), Bytes(kBlockImageBytes - 3, 0));
+    ASSERT_EQ(block.size(), 624u);
+    EXPECT_EQ(Bytes(block.begin() + 3, block.begin() + 256), Bytes(253, 0));
+    EXPECT_EQ(Bytes(block.begin() + 256, block.begin() + 264), Bytes({'Z', 'U', 'V', 'C', 1, 0, 0, 0}));
+    uint64_t start = 0;
+    for (int i = 7; i >= 0; --i) start = start << 8 | block[264 + i];
+    EXPECT_LE(start, static_cast<uint64_t>(after));
+    EXPECT_GE(start + kLongestRunSeconds, static_cast<uint64_t>(after));
+    EXPECT_EQ(Bytes(block.begin() + 272, block.end()), Bytes(352, 0));
     EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
     EXPECT_FALSE(ObjectExists());
 }
@@ -803,15 +840,20 @@ TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
     ASSERT_TRUE(OpenKeyDevice(recording, &devices[0]));
     int neverStopped[2];
     ASSERT_EQ(pipe(neverStopped), 0);
-    Bytes block(kBlockImageBytes, 0);
+    Bytes block(kDriverObjectBytes, 0);
     EXPECT_EQ(RunUntilStopped(neverStopped[0], nullptr, &devices, block.data(), true, 1), kHoldOver);
     close(neverStopped[0]);
     close(neverStopped[1]);
-    Bytes expected(kBlockImageBytes, 0);
+    Bytes expected(kDriverObjectBytes, 0);
     expected[KeyCountOffset(KEY_A)] = 3;
     expected[KeyCountOffset(KEY_ESC)] = 1;
     expected[KeyCountOffset(KEY_F12)] = 1;
     expected[KeyCountOffset(KEY_SPACE)] = 255;
+    expected[272 + 4 * 29] = 3;  // the whole counts: A
+    expected[272] = 1;           // Esc
+    expected[620] = 1;           // F12
+    expected[496] = 300 % 256;   // Space, 012Ch
+    expected[497] = 1;
     EXPECT_EQ(block, expected);
     EXPECT_TRUE(devices.empty()) << "the ended device is dropped";
 }
@@ -969,7 +1011,7 @@ protected:
         int count = -1;
         for (int tries = 0; tries < 200; ++tries) {
             Bytes block = ReadObject();
-            count = block.size() == kBlockImageBytes ? block[KeyCountOffset(code)] : -1;
+            count = block.size() == kDriverObjectBytes ? block[KeyCountOffset(code)] : -1;
             if (count == want) break;
             usleep(10000);
         }

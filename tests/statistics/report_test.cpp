@@ -145,9 +145,9 @@ WholeKeyCounts WholeCounts(const WholeCase& c)
 TEST(WholeReport, CountsPast255AndPast99999AndSaturated)
 {
     const WholeCase cases[] = {
-        {"whole-past-255", {{57, 300}, {18, 256}, {30, 255}}, 600},
-        {"whole-past-99999", {{28, 1}, {18, 99999}, {57, 100000}}, 3600},
-        {"whole-saturated", {{1, 7}, {88, 4294967295u}, {57, 4294967295u}}, 86400},
+        {"whole-counts-past-255", {{57, 300}, {18, 256}, {30, 255}}, 600},
+        {"whole-counts-past-99999", {{28, 1}, {18, 99999}, {57, 100000}}, 3600},
+        {"whole-counts-saturated", {{1, 7}, {88, 4294967295u}, {57, 4294967295u}}, 86400},
     };
     for (const WholeCase& c : cases) {
         std::vector<uint8_t> object = WholeObject(WholeCounts(c), kWholeStart, kStartLow, kStartHigh);
@@ -164,7 +164,7 @@ TEST(WholeReport, RateWithoutTimeIsTheTotal)
     counts[57] = 1000;
     for (uint64_t start : {kWholeStart, kWholeStart + 100}) {
         std::vector<uint8_t> object = WholeObject(counts, start);
-        EXPECT_EQ(SplitLines(WriteWholeReportIn(MakeTempFolder(), object, 0)), ExpectedReport("whole-no-time"))
+        EXPECT_EQ(SplitLines(WriteWholeReportIn(MakeTempFolder(), object, 0)), ExpectedReport("whole-counts-no-time"))
             << start;
     }
 }
