@@ -2,8 +2,9 @@
 """zuvstat --json and --svg as their readers take them: the JSON parsed by
 python's json, the SVG drawn by rsvg-convert and by headless Chromium, whose
 pixels at each key's place must have the colour of its share of the presses.
-The counts come from a driver object in /dev/shm (the terminal program) or a
-block file (the headless program, whose clock the test sets).
+The counts come from zuvdrv, started on a state file of the test's (the
+terminal program), or from a block file (the headless program, whose clock
+the test sets).
 
     pictures_test.py BUILD_DIR
 """
@@ -15,10 +16,12 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 BUILD = os.path.abspath(sys.argv[1])
 ZUVSTAT = os.path.join(BUILD, "zuvstat")
+ZUVDRV = os.path.join(BUILD, "zuvdrv")
 HEADLESS = os.path.join(BUILD, "zuvstat_headless")
 
 START = calendar.timegm((2026, 12, 31, 8, 0, 0))
@@ -172,9 +175,21 @@ def main():
     name = f"/zuv-pictures-test-{os.getpid()}"
     shm = "/dev/shm" + name
     env = dict(os.environ, ZUV_DRIVER_OBJECT=name)
+    driver_run = None
     try:
-        with open(shm, "wb") as f:
-            f.write(object_bytes(WHOLE, START))
+        # The driver as it runs all day, from the counts kept since ten days ago.
+        since = int(time.time()) - 10 * 86400
+        since_text = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(since))
+        state = os.path.join(folder, "counts.state")
+        with open(state, "w") as f:
+            f.write(f"since {since_text}\n" + "".join(f"key {c} {n}\n" for c, n in WHOLE.items()))
+        driver_run = subprocess.Popen([ZUVDRV, "--name", name, "--state", state, "--hold", "120"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        for _ in range(400):
+            if os.path.exists(shm) or driver_run.poll() is not None:
+                break
+            time.sleep(0.05)
+        check(os.path.exists(shm), f"zuvdrv made no object: {driver_run.poll()}")
 
         # The JSON of the headless program at a time of the test's own.
         driver = os.path.join(folder, "object.bin")
@@ -202,7 +217,8 @@ def main():
         r = run(["--json"], env=env)
         check(r.returncode == 0, f"--json ended with {r.returncode}: {r.stderr.decode()}")
         counts = json.loads(r.stdout.decode("utf-8"))
-        check(counts["start"] == "2026-12-31T08:00:00Z", f"object: start {counts['start']}")
+        check(counts["start"] == since_text, f"object: start {counts['start']}, not {since_text}")
+        check(counts["count_limit"] is None, f"object: count_limit {counts['count_limit']}")
         check(counts["total"] == WHOLE_TOTAL, f"object: total {counts['total']}")
         check({k["code"]: k["count"] for k in counts["keys"] if k["count"]} == WHOLE, "object: the counts")
         check(r.stderr == b"", f"object: standard error {r.stderr!r}")
@@ -226,7 +242,8 @@ def main():
               f"--svg ended with {r.returncode}: {r.stdout!r} {r.stderr!r}")
         text = open(svg, encoding="utf-8").read()
         check(text.startswith("<?xml") and "older picture" not in text, "the picture did not replace the old file")
-        check("305185 presses" in text and "since 2026-12-31T08:00:00Z" in text, "the picture's totals")
+        check("305185 presses" in text and "counted for 10 d 00 h " in text and f"min since {since_text}" in text,
+              "the picture's totals")
         for renderer, png in render(svg, folder):
             check_picture(png, renderer)
 
@@ -257,6 +274,9 @@ def main():
         check(r.returncode == 4 and r.stderr == b"zuvstat: standard output: cannot write: No space left on device\n",
               f"--json > /dev/full: exit {r.returncode}, {r.stderr!r}")
     finally:
+        if driver_run is not None:
+            driver_run.terminate()
+            driver_run.wait(timeout=30)
         if os.path.exists(shm):
             os.unlink(shm)
         shutil.rmtree(folder, ignore_errors=True)
