@@ -106,8 +106,12 @@ std::string WhatTheSaveLeft(bool existed)
 
 void RunStatisticsCommand()
 {
+    // Words are ignored, as the DOS program ignores them, unless one of them
+    // is an option: then the words must be one of the forms below.
     uint8_t words = GivenWordCount();
-    if (words == 0) RunStatistics();
+    bool options = false;
+    for (uint8_t i = 0; i < words; ++i) options = options || CommandWordBytes(i)[0] == '-';
+    if (!options) RunStatistics();
     std::string first = CommandWordBytes(0);
     if (first == "--keyboard" && words == 1) ShowKeyboard();
     if (first == "--json" && words == 1) WriteJson();
@@ -115,6 +119,8 @@ void RunStatisticsCommand()
     if (first == "--svg" && words == 1) WrongCommandLine("--svg: the picture's file is missing");
     if (first == "--keyboard" || first == "--json" || first == "--svg")
         WrongCommandLine(first + ": one of --keyboard, --svg FILE and --json, alone");
+    for (uint8_t i = 0; i < words; ++i)
+        if (CommandWordBytes(i)[0] == '-') WrongCommandLine(std::string(CommandWordBytes(i)) + ": no such option");
     WrongCommandLine(first + ": no such option");
 }
 

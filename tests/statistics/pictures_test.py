@@ -254,6 +254,8 @@ def main():
                                 "usage: zuvstat [--keyboard | --svg FILE | --json]  (zuvstat --help says more)\n"),
             (["--frob"], env, 2, "zuvstat: --frob: no such option\n"
                                  "usage: zuvstat [--keyboard | --svg FILE | --json]  (zuvstat --help says more)\n"),
+            (["words", "--frob"], env, 2, "zuvstat: --frob: no such option\n"
+                                          "usage: zuvstat [--keyboard | --svg FILE | --json]  (zuvstat --help says more)\n"),
             (["--json", "--svg", svg], env, 2, "zuvstat: --json: one of --keyboard, --svg FILE and --json, alone\n"
                                                "usage: zuvstat [--keyboard | --svg FILE | --json]  (zuvstat --help says more)\n"),
             (["--json"], dict(env, ZUV_DRIVER_OBJECT="/zuv-pictures-none"), 3,
