@@ -89,7 +89,7 @@ int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice
         if (watch != nullptr) waits[1].fd = watch->fd;  // poll passes over -1
         for (size_t i = 0; i < devices->size(); ++i) waits[kFirstDevice + i].fd = (*devices)[i].fd;
         int64_t now = MonotonicMilliseconds();
-        if (hold && end - now <= 0) return kHoldOver;
+        // A save that is due comes first, even when the hold is over too.
         if (keeping != nullptr && nextSave - now <= 0) {
             KeepState(keeping, object);
             // After a stall (a suspended machine) the next save is a whole
@@ -97,6 +97,7 @@ int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice
             now = MonotonicMilliseconds();
             nextSave = nextSave + saveEvery > now ? nextSave + saveEvery : now + saveEvery;
         }
+        if (hold && end - now <= 0) return kHoldOver;
         int64_t left = -1;
         if (hold) left = end - now;
         if (keeping != nullptr && (left < 0 || nextSave - now < left)) left = nextSave - now;

@@ -62,9 +62,15 @@ int Serve(const DriverOptions& options, const uint8_t* image, size_t size, Keybo
     }
     // Made at once, so that a place where it cannot be is known at once; only
     // now, with the object ours, so that no other driver's file is touched.
-    if (keeping != nullptr && fresh && !KeepState(keeping, block.bytes)) {
+    std::string problem;
+    if (keeping != nullptr && fresh && !SaveStateFile(keeping->path, TakeKeyState(block.bytes), &problem)) {
+        fprintf(stderr, "zuvdrv: %s\n", problem.c_str());
         WithdrawBlock(name, &block);
         return kExitFailure;
+    }
+    if (keeping != nullptr) {
+        printf("zuvdrv: counts since %s kept in %s\n", UtcText(TakeKeyState(block.bytes).startSeconds).c_str(),
+               keeping->path.c_str());
     }
     if (options.holdGiven) {
         printf("zuvdrv: %s in %s for %u second%s\n", what.c_str(), name, options.holdSeconds,
@@ -182,9 +188,6 @@ int CountKeys(const DriverOptions& options)
     StateKeeping keeping;
     keeping.path = options.stateFile;
     keeping.everySeconds = options.saveSeconds;
-    if (!options.stateFile.empty()) {
-        printf("zuvdrv: counts since %s kept in %s\n", UtcText(state.startSeconds).c_str(), options.stateFile.c_str());
-    }
     int code = Serve(options, object, sizeof object, watching ? &watch : nullptr, &devices, what,
                      options.stateFile.empty() ? nullptr : &keeping, fresh);
     CloseAll(&devices);

@@ -33,12 +33,18 @@
 #include "linux_driver/event_loop.h"
 #include "linux_driver/key_devices.h"
 #include "linux_driver/key_counting.h"
+#include "linux_driver/key_state.h"
+#include "linux_driver/state_keeping.h"
 #include "linux_driver/tick_clock.h"
+#include "linux_driver/utc_text.h"
 
 namespace zuv {
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
+
+// The first line of every state file the driver writes.
+const char kStateHeading[] = "# zuvdrv: the key presses counted since the time below, by make code (zuvdrv(8))\n";
 
 // An object whose bytes all differ, so that a change in the wrong place shows.
 Bytes PatternBlock()
@@ -533,6 +539,27 @@ TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
     EXPECT_NE(shown.find("ZUV not loaded\r\r\n\nexit 0"), std::string::npos) << shown;
 }
 
+// The driver's whole counts on the terminal: the total past the block's
+// 22440 and the rate from the real start, a week ago.
+TEST_F(LinuxDriverRun, ZuvstatShowsTheWholeCountsOfTheDriver)
+{
+    const uint64_t kWeek = 7 * 24 * 3600;
+    std::string state = folder + "/counts";
+    WriteFileBytes(state, "since " + UtcText(static_cast<uint64_t>(time(nullptr)) - kWeek) +
+                              "\nkey 57 100000\nkey 30 300\nkey 44 1\n");
+    Zuvdrv driver;
+    driver.Start({"--name", name, "--state", state});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    std::string shown = RunStatistics(folder, name);
+    EXPECT_NE(shown.find(u8"Всего нажато клавиш: 100301"), std::string::npos) << shown;
+    // 100301 presses in 10080 minutes, however long the run takes.
+    EXPECT_NE(shown.find(u8"Средняя интенсивность нажатий: 9 в мин."), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 100000 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("   300 "), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 7), "\nexit 0") << shown;
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
+}
+
 // How zuvstat is left without the screen it shows its report on.
 enum class NoScreen { NoTerminal, UnsuitableTerminal, HungUpUnderNohup };
 
@@ -720,6 +747,177 @@ TEST_F(LinuxDriverRun, CountsEveryKeyboardWhenNoneIsNamed)
     EXPECT_FALSE(ObjectExists());
 }
 
+// The whole counts of the object: the start, then counts[c] for c = 1..88.
+std::vector<uint64_t> WholeFields(const Bytes& object)
+{
+    std::vector<uint64_t> fields(89, 0);
+    if (object.size() != 624) return {};
+    for (int i = 7; i >= 0; --i) fields[0] = fields[0] << 8 | object[264 + i];
+    for (int code = 1; code <= 88; ++code)
+        for (int i = 3; i >= 0; --i) fields[code] = fields[code] << 8 | object[272 + 4 * (code - 1) + i];
+    return fields;
+}
+
+// Started from a state file, the object holds its counts and its start while
+// the block counts from now; stopped, the driver writes them back.
+TEST_F(LinuxDriverRun, StateFileGivesTheCountsAndTakesThemBack)
+{
+    std::string state = folder + "/counts";
+    WriteFileBytes(state, "# by hand\nsince 2026-12-31T08:00:00Z\nkey 57 1000\nkey 30 300\nkey 88 4294967295\n");
+    Zuvdrv driver;
+    driver.Start({"--name", name, "--state", state});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    EXPECT_EQ(driver.Output().rfind("zuvdrv: counts since 2026-12-31T08:00:00Z kept in " + state + "\n", 0), 0u)
+        << driver.Output();
+    Bytes object = ReadObject();
+    std::vector<uint64_t> expected(89, 0);
+    expected[0] = 1798704000;
+    expected[57] = 1000;
+    expected[30] = 300;
+    expected[88] = 4294967295u;
+    EXPECT_EQ(WholeFields(object), expected);
+    ASSERT_EQ(object.size(), 624u);
+    EXPECT_EQ(object[KeyCountOffset(57)], 0) << "the block counts from the start of this driver";
+    EXPECT_EQ(ReadFileBytes(state).substr(0, 9), "# by hand") << "not saved before its time";
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
+    EXPECT_FALSE(ObjectExists());
+    std::string saved = ReadFileBytes(state);
+    EXPECT_EQ(saved.rfind(std::string(kStateHeading) + "since 2026-12-31T08:00:00Z\nkey 1 0\nkey 2 0\n", 0), 0u)
+        << saved;
+    EXPECT_NE(saved.find("\nkey 30 300\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nkey 57 1000\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nkey 87 0\nkey 88 4294967295\n"), std::string::npos) << saved;
+
+    // Started again from what it saved: the same counts and start.
+    Zuvdrv again;
+    again.Start({"--name", name, "--state", state});
+    ASSERT_TRUE(again.WaitFor(" until stopped\n")) << again.Output();
+    EXPECT_EQ(WholeFields(ReadObject()), expected);
+    EXPECT_EQ(again.Finish(SIGINT), KilledBy(SIGINT)) << again.Output();
+    EXPECT_EQ(ReadFileBytes(state), saved);
+}
+
+// Without a file the counts start now, and the file is made at once.
+TEST_F(LinuxDriverRun, MissingStateFileStartsNowAndIsMadeAtOnce)
+{
+    std::string state = folder + "/counts";
+    time_t before = time(nullptr);
+    Zuvdrv driver;
+    driver.Start({"--name", name, "--state", state});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    time_t after = time(nullptr);
+    std::vector<uint64_t> fields = WholeFields(ReadObject());
+    ASSERT_EQ(fields.size(), 89u);
+    EXPECT_GE(fields[0], static_cast<uint64_t>(before));
+    EXPECT_LE(fields[0], static_cast<uint64_t>(after));
+    std::string made = ReadFileBytes(state);
+    EXPECT_EQ(made.rfind(std::string(kStateHeading) + "since 20", 0), 0u) << made;
+    EXPECT_NE(made.find("\nkey 88 0\n"), std::string::npos) << made;
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
+
+    // Where no file can be made, the driver does not start.
+    std::string nowhere = folder + "/no-such-folder/counts";
+    Zuvdrv refused;
+    refused.Start({"--name", name, "--state", nowhere});
+    EXPECT_EQ(refused.Finish(), 1);
+    EXPECT_EQ(refused.Output(), "zuvdrv: " + nowhere + ": No such file or directory\n");
+    EXPECT_FALSE(ObjectExists());
+}
+
+// A faulty file stops the driver before it publishes anything, and stays
+// as it was.
+TEST_F(LinuxDriverRun, FaultyStateFileIsRefusedByItsLine)
+{
+    const struct {
+        std::string text, says;
+    } cases[] = {
+        {"since 2026-12-31T08:00:00Z\nkey 57 12x\n", ":2: the count 12x is no number from 0 to 4294967295"},
+        {"key 57 12\n", ": no since line (when counting began, as since 2026-12-31T08:00:00Z)"},
+        {"since 2026-12-31\n", ":1: since wants one UTC time, as since 2026-12-31T08:00:00Z"},
+    };
+    std::string state = folder + "/counts";
+    for (const auto& c : cases) {
+        WriteFileBytes(state, c.text);
+        Zuvdrv driver;
+        driver.Start({"--name", name, "--state", state});
+        EXPECT_EQ(driver.Finish(), 1);
+        EXPECT_EQ(driver.Output(), "zuvdrv: " + state + c.says + "\n");
+        EXPECT_FALSE(ObjectExists());
+        EXPECT_EQ(ReadFileBytes(state), c.text);
+    }
+}
+
+// Saved while it runs: killed outright, as in a power cut, the driver leaves
+// the file of its last save.
+TEST_F(LinuxDriverRun, StateIsSavedWhileItRuns)
+{
+    std::string state = folder + "/counts";
+    WriteFileBytes(state, "# by hand\nsince 2026-12-31T08:00:00Z\nkey 57 1000\n");
+    Zuvdrv driver;
+    driver.Start({"--name", name, "--state", state, "--save-every", "1"});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    std::string saved;
+    for (int tries = 0; tries < kLongestWaitSeconds * 100; ++tries) {
+        saved = ReadFileBytes(state);
+        if (saved.rfind(kStateHeading, 0) == 0) break;
+        usleep(10000);
+    }
+    EXPECT_EQ(driver.Finish(SIGKILL), KilledBy(SIGKILL));
+    shm_unlink(name.c_str());
+    std::string left = ReadFileBytes(state);
+    EXPECT_EQ(left.rfind(std::string(kStateHeading) + "since 2026-12-31T08:00:00Z\n", 0), 0u) << left;
+    EXPECT_NE(left.find("\nkey 57 1000\n"), std::string::npos) << left;
+}
+
+// A stop whose save fails is a failure, said so, whatever signal asked for it.
+TEST_F(LinuxDriverRun, AStopThatCannotSaveIsAFailure)
+{
+    std::string place = folder + "/state";
+    ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+    std::string state = place + "/counts";
+    Zuvdrv driver;
+    driver.Start({"--name", name, "--state", state});
+    ASSERT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    ASSERT_EQ(unlink(state.c_str()), 0);
+    ASSERT_EQ(rmdir(place.c_str()), 0);
+    EXPECT_EQ(driver.Finish(SIGTERM), 1);
+    EXPECT_NE(driver.Output().find("\nzuvdrv: " + state + ": No such file or directory"), std::string::npos)
+        << driver.Output();
+    EXPECT_FALSE(ObjectExists()) << "the object goes all the same";
+}
+
+TEST_F(LinuxDriverRun, StateOptionsThatMakeNoSenseAreUsageErrors)
+{
+    Bytes image(256, 0);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    const struct {
+        std::vector<std::string> words;
+        const char* says;
+    } cases[] = {
+        {{"--block", file, "--state", folder + "/counts"},
+         "zuvdrv: --block and --state exclude each other: a published block counts nothing\n"},
+        {{"--save-every", "5"}, "zuvdrv: --save-every goes with --state\n"},
+        {{"--state", folder + "/counts", "--save-every", "0"},
+         "zuvdrv: --save-every wants a number of seconds from 1 to 86400\n"},
+        {{"--state", folder + "/counts", "--save-every", "86401"},
+         "zuvdrv: --save-every wants a number of seconds from 1 to 86400\n"},
+        {{"--state", ""}, "zuvdrv: --state wants a file\n"},
+        {{"--remove", "--state", folder + "/counts"}, "zuvdrv: --remove takes only --name\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.push_back("--name");
+        words.push_back(name);
+        Zuvdrv driver;
+        driver.Start(words);
+        EXPECT_EQ(driver.Finish(), 2);
+        std::string output = driver.Output();
+        EXPECT_EQ(output.substr(0, output.find('\n') + 1), c.says);
+        EXPECT_FALSE(ObjectExists());
+    }
+    EXPECT_EQ(access((folder + "/counts").c_str(), F_OK), -1) << "no state file made";
+}
+
 // A hold ends by itself, with exit code 0, and the first line says how long it is.
 TEST_F(LinuxDriverRun, HoldEndsByItselfAndLeavesNothing)
 {
@@ -856,6 +1054,39 @@ TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
     expected[497] = 1;
     EXPECT_EQ(block, expected);
     EXPECT_TRUE(devices.empty()) << "the ended device is dropped";
+}
+
+// The loop saves the state when a save is due, before a hold ends: the file
+// holds the presses read by then, without a stop.
+TEST_F(LinuxDriverRun, TheLoopSavesTheStateWhenASaveIsDue)
+{
+    std::vector<struct input_event> events(300);
+    for (struct input_event& event : events) {
+        event.type = EV_KEY;
+        event.code = KEY_SPACE;
+        event.value = 1;
+    }
+    std::string recording = WriteFile("events.bin", events.data(), events.size() * sizeof(events[0]));
+    std::vector<KeyDevice> devices(1);
+    ASSERT_TRUE(OpenKeyDevice(recording, &devices[0]));
+    int neverStopped[2];
+    ASSERT_EQ(pipe(neverStopped), 0);
+    Bytes object(kDriverObjectBytes, 0);
+    KeyState start;
+    start.startSeconds = 1798704000;
+    start.counts[KEY_SPACE] = 4294967000u;
+    PutKeyState(object.data(), start);
+    StateKeeping keeping;
+    keeping.path = folder + "/counts";
+    keeping.everySeconds = 1;
+    EXPECT_EQ(RunUntilStopped(neverStopped[0], nullptr, &devices, object.data(), true, 1, &keeping), kHoldOver);
+    close(neverStopped[0]);
+    close(neverStopped[1]);
+    std::string saved = ReadFileBytes(keeping.path);
+    // 4294967000 and 300 more stop at 4294967295.
+    EXPECT_EQ(saved.rfind(std::string(kStateHeading) + "since 2026-12-31T08:00:00Z\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\nkey 56 0\nkey 57 4294967295\nkey 58 0\n"), std::string::npos) << saved;
+    EXPECT_EQ(object[KeyCountOffset(KEY_SPACE)], 255);
 }
 
 // Only an event device with keys counts anything: a file, /dev/null, a FIFO
