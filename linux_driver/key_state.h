@@ -23,7 +23,7 @@ KeyState TakeKeyState(const uint8_t* object);
 
 // The whole count of code in object, and one more press of it, stopping at
 // kWholeCountLimit. One aligned 32-bit load and store each, so that a reader
-// never finds a count half written.
+// never finds a count half written; object is 8-byte aligned, as a mapping is.
 uint32_t WholeCount(const uint8_t* object, uint16_t code);
 void CountWhole(uint8_t* object, uint16_t code);
 

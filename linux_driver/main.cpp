@@ -182,7 +182,7 @@ int CountKeys(const DriverOptions& options)
     for (const KeyDevice& device : devices) what += " " + device.path;
     if (devices.empty()) what += " the keyboards yet to come";
     // The block counts from now, as ever; the whole counts from their start.
-    uint8_t object[kDriverObjectBytes] = {};
+    alignas(8) uint8_t object[kDriverObjectBytes] = {};  // its counts are aligned 32-bit fields
     SetStartTicks(object, TicksNow());
     PutKeyState(object, state);
     StateKeeping keeping;

@@ -35,14 +35,16 @@ int Digits(const std::string& text, size_t at, size_t count)
 
 std::string UtcText(uint64_t seconds)
 {
+    const uint64_t kLastSecond = 253402300799;  // 9999-12-31T23:59:59Z
+    if (seconds > kLastSecond) seconds = kLastSecond;
     uint64_t days = seconds / kSecondsPerDay;
     unsigned within = static_cast<unsigned>(seconds % kSecondsPerDay);
     int year = kFirstYear;
     while (year < kLastYear && days >= static_cast<uint64_t>(DaysInYear(year))) days -= DaysInYear(year++);
     int month = 1;
     while (month < 12 && days >= static_cast<uint64_t>(DaysInMonth(year, month))) days -= DaysInMonth(year, month++);
-    char text[32];
-    snprintf(text, sizeof text, "%04d-%02d-%02dT%02u:%02u:%02uZ", year, month, static_cast<int>(days) + 1,
+    char text[64];
+    snprintf(text, sizeof text, "%04d-%02d-%02uT%02u:%02u:%02uZ", year, month, static_cast<unsigned>(days) + 1,
              within / 3600, within / 60 % 60, within % 60);
     return text;
 }

@@ -9,7 +9,8 @@
 
 namespace zuv {
 
-// seconds: since 1970-01-01T00:00:00Z, up to the end of year 9999.
+// seconds: since 1970-01-01T00:00:00Z; a time past the end of year 9999
+// is written as its last second.
 std::string UtcText(uint64_t seconds);
 
 // Exactly that form, of a time that exists (no 31 April, no 29 February of

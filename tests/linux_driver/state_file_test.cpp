@@ -27,6 +27,7 @@ TEST(StateTime, WrittenAndReadAsUtcToTheSecond)
         {4107542400, "2100-03-01T00:00:00Z"},  // 2100 is not
         {253402300799, "9999-12-31T23:59:59Z"},
     };
+    EXPECT_EQ(UtcText(253402300800), "9999-12-31T23:59:59Z");
     for (const auto& c : cases) {
         EXPECT_EQ(UtcText(c.seconds), c.text);
         uint64_t seconds = 1;
