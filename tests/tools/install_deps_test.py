@@ -21,7 +21,8 @@ BUILD = ["make", "cmake", "g++", "g++-multilib", "binutils", "nasm", "python3", 
 # What only the tests need: never installed for building.
 TEST_ONLY = ["dosbox", "tmux", "xvfb", "xdotool", "xauth", "e2fsprogs", "mtools", "acl", "attr", "util-linux",
              "x11-xkb-utils", "xkb-data", "libxkbcommon-tools", "libx11-6", "libxtst6", "kbd", "man-db",
-             "groff-base", "lintian", "systemd", "qemu-system-x86", "busybox-static", "mmdebstrap"]
+             "groff-base", "lintian", "systemd", "qemu-system-x86", "busybox-static", "mmdebstrap", "librsvg2-bin",
+             "chromium"]
 LOCK_HELD = "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)\n"
 
 # The stand-ins. Each notes its call in calls.log; apt-get does as
