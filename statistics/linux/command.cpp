@@ -10,7 +10,8 @@
 
 #include "pictures.h"
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/command_words.h"
+#include "platform/posix/file_save.h"
 #include "screen/windows.h"
 #include "statistics/keyboard_counts.h"
 #include "statistics/keyboard_screen.h"
