@@ -28,6 +28,7 @@ KEYS, TYPED = _kernel.KEYS, _kernel.TYPED
 SANDBOX = [
     "CapabilityBoundingSet=",
     "DeviceAllow=char-input r",
+    "DeviceAllow=char-rtc r",  # systemd's own, for ProtectClock
     "DevicePolicy=closed",
     "LockPersonality=yes",
     "MemoryDenyWriteExecute=yes",

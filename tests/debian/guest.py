@@ -1,5 +1,5 @@
 """A Debian 12 machine in qemu (TCG): the cached image under a copy-on-write
-overlay of its own, the run's files on a read-only 9p share (/mnt/run).
+overlay of its own (qemu's snapshot), the run's files on a read-only 9p share (/mnt/run).
 
 The image's test-channel unit runs each line sent on the second serial port
 as a root shell command and answers there. Keys go in through QMP: send-key
@@ -33,25 +33,25 @@ class Machine:
         wlroots, which needs a DRM device of its own)."""
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
-        for name in ("serial", "qmp", "overlay.qcow2"):
+        for name in ("serial", "qmp"):
             path = os.path.join(folder, name)
             if os.path.exists(path):
                 os.unlink(path)
-        overlay = os.path.join(folder, "overlay.qcow2")
-        subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-b", os.path.abspath(os.path.join(image, "disk.raw")),
-                        "-F", "raw", overlay], check=True)
         self.lock = threading.Condition()
         self.lines = []
         self.sequence = 0
         self.log = open(os.path.join(folder, "serial.log"), "wb")
-        append = "root=/dev/vda rw console=ttyS0 panic=-1 no_timer_check systemd.show_status=0"
+        append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
         if display == "VGA":
             append += " nomodeset"
         command = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", "2",
                    "-display", "none", "-vga", "none", "-device", "%s,id=%s" % (display, SCREEN), "-nic", "none",
                    "-kernel", os.path.join(image, "vmlinuz"), "-initrd", os.path.join(image, "initrd.img"),
                    "-append", append,
-                   "-drive", "file=%s,if=virtio,format=qcow2,cache=unsafe" % overlay,
+                   # snapshot: the writes go to a copy-on-write overlay of
+                   # qemu's own, kept across a reboot and gone with qemu.
+                   "-drive", "file=%s,if=virtio,format=raw,snapshot=on,cache=unsafe"
+                   % os.path.join(image, "disk.raw"),
                    "-virtfs", "local,path=%s,mount_tag=run,security_model=none,readonly=on" % share,
                    "-serial", "file:" + os.path.join(folder, "console.log"),
                    "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
@@ -60,6 +60,7 @@ class Machine:
         if usb:
             command += ["-device", "qemu-xhci,id=xhci"]
         self.qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     env=dict(os.environ, TMPDIR=folder),
                                      stderr=open(os.path.join(folder, "qemu.log"), "wb"))
         self.serial = self.qmp = None
         try:
