@@ -1,8 +1,11 @@
 #include "block_image.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zuv {
 
@@ -16,9 +19,22 @@ void SetStartTicks(uint8_t* block, uint32_t ticks)
 bool LoadBlockImage(const char* path, uint8_t* block, std::string* problem)
 {
     memset(block, 0, kBlockImageBytes);
-    FILE* file = fopen(path, "rb");
+    // Without blocking: opening a FIFO would wait for a writer.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = std::string(path) + ": " + strerror(errno);
+        return false;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *problem = std::string(path) + ": not a regular file (a saved block is one)";
+        close(fd);
+        return false;
+    }
+    FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         *problem = std::string(path) + ": " + strerror(errno);
+        close(fd);
         return false;
     }
     // A short image is fine: the counters it leaves out are zero.

@@ -19,7 +19,8 @@ enum : size_t { kBlockImageBytes = 256 };
 void SetStartTicks(uint8_t* block, uint32_t ticks);
 
 // Reads an image of at most kBlockImageBytes into block, zeroing the rest.
-// False with a reason when the file cannot be read or is too long.
+// False with a reason when it is no regular file (a FIFO is refused before
+// it could wait for a writer), cannot be read or is too long.
 bool LoadBlockImage(const char* path, uint8_t* block, std::string* problem);
 
 }  // namespace zuv

@@ -74,8 +74,8 @@ int OpenStopSignals()
     return signalfd(-1, &stops, SFD_CLOEXEC);
 }
 
-void RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice>* devices, uint8_t* block,
-                     bool hold, uint32_t holdSeconds)
+int RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevice>* devices, uint8_t* block,
+                    bool hold, uint32_t holdSeconds)
 {
     int64_t end = MonotonicMilliseconds() + static_cast<int64_t>(holdSeconds) * 1000;
     const size_t kFirstDevice = 2;
@@ -89,16 +89,23 @@ void RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevic
         int timeout = -1;
         if (hold) {
             int64_t left = end - MonotonicMilliseconds();
-            if (left <= 0) return;
+            if (left <= 0) return kHoldOver;
             timeout = left > INT_MAX ? INT_MAX : static_cast<int>(left);
         }
         int ready = poll(waits.data(), waits.size(), timeout);
         if (ready < 0 && errno != EINTR) {
             perror("zuvdrv: poll");
-            return;
+            return kWaitFailed;
         }
         if (ready <= 0) continue;
-        if (waits[0].revents != 0) return;
+        if (waits[0].revents != 0) {
+            struct signalfd_siginfo caught;
+            if (read(stopSignals, &caught, sizeof(caught)) == static_cast<ssize_t>(sizeof(caught)))
+                return static_cast<int>(caught.ssi_signo);
+            if (errno == EAGAIN || errno == EINTR) continue;
+            perror("zuvdrv: signals");
+            return kWaitFailed;
+        }
         for (size_t i = 0; i < devices->size(); ++i) {
             if (waits[kFirstDevice + i].revents == 0) continue;
             if (!ReadKeyEvents((*devices)[i], block)) CloseKeyDevice(&(*devices)[i]);
@@ -107,6 +114,22 @@ void RunUntilStopped(int stopSignals, KeyboardWatch* watch, std::vector<KeyDevic
         DropClosed(devices);
         if (watch != nullptr && waits[1].revents != 0) TakeInNewKeyboards(watch, devices);
     }
+}
+
+void EndBySignal(int signal)
+{
+    fflush(stdout);
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    // Pending once unblocked, it ends the process before sigprocmask returns.
+    raise(signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(128 + signal);  // not reached for any signal that ends by default
 }
 
 }  // namespace zuv

@@ -52,11 +52,19 @@ int Serve(const DriverOptions& options, const uint8_t* image, KeyboardWatch* wat
         }
         return kExitFailure;
     }
-    printf("zuvdrv: %s in %s until stopped\n", what.c_str(), name);
+    if (options.holdGiven) {
+        printf("zuvdrv: %s in %s for %u second%s\n", what.c_str(), name, options.holdSeconds,
+               options.holdSeconds == 1 ? "" : "s");
+    } else {
+        printf("zuvdrv: %s in %s until stopped\n", what.c_str(), name);
+    }
     fflush(stdout);
-    RunUntilStopped(stopSignals, watch, devices, block.bytes, options.holdGiven, options.holdSeconds);
+    int ended = RunUntilStopped(stopSignals, watch, devices, block.bytes, options.holdGiven, options.holdSeconds);
     WithdrawBlock(name, &block);
-    return 0;
+    // The object gone, the process ends as the signal asked: a service
+    // manager tells a stop from a failure by it.
+    if (ended > 0) EndBySignal(ended);
+    return ended == kHoldOver ? 0 : kExitFailure;
 }
 
 int PublishImage(const DriverOptions& options)

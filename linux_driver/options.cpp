@@ -1,10 +1,12 @@
 #include "options.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/driver_block.h"
+#include "shared_block.h"
 
 namespace zuv {
 
@@ -23,8 +25,9 @@ const char kDriverUsage[] =
     "  --remove        take away an object left behind by a driver killed outright\n"
     "                  (refused with exit code 3 while its driver runs)\n"
     "  --help, --version\n"
-    "It stays until a signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...)\n"
-    "or the hold, then removes the object and exits with 0.\n";
+    "It stays until a signal that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, ...),\n"
+    "then removes the object and ends as that signal would have ended it; after\n"
+    "the hold it removes the object and exits with 0.\n";
 
 namespace {
 
@@ -74,6 +77,14 @@ bool ParseDriverOptions(int argc, char** argv, DriverOptions* options, std::stri
         const char* value = argv[++i];
         if (option == "--name") {
             options->name = value;
+            if (!IsObjectName(value)) {
+                std::string leaf = value;
+                if (!leaf.empty() && leaf[0] == '/') leaf.erase(0, 1);
+                bool oneLeaf = !leaf.empty() && leaf.find('/') == std::string::npos && leaf.size() <= NAME_MAX;
+                *problem = "--name " + options->name + ": an object's name is a slash and a name without one" +
+                           (oneLeaf ? " (did you mean --name /" + leaf + "?)" : " (as /zuv-driver)");
+                return false;
+            }
         } else if (option == "--device") {
             options->devices.push_back(value);
         } else if (option == "--block") {

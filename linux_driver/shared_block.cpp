@@ -30,12 +30,6 @@ const char kObjectFolder[] = "/dev/shm";
 // every name the driver takes leaves room for it.
 const char kScratchPrefix[] = "/.zuvdrv-";
 
-// A name shm_open takes: a slash and then a file name.
-bool ValidName(const char* name)
-{
-    return name[0] == '/' && name[1] != 0 && strchr(name + 1, '/') == nullptr && strlen(name + 1) <= NAME_MAX;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The object that fd holds is still the one name stands for.
@@ -84,10 +78,15 @@ int MakeScratch(const char* scratch, const uint8_t* image, uint8_t** bytes)
 
 }  // namespace
 
+bool IsObjectName(const char* name)
+{
+    return name[0] == '/' && name[1] != 0 && strchr(name + 1, '/') == nullptr && strlen(name + 1) <= NAME_MAX;
+}
+
 bool PublishBlock(const char* name, const uint8_t* image, SharedBlock* block)
 {
     *block = SharedBlock();
-    if (!ValidName(name)) {
+    if (!IsObjectName(name)) {
         errno = EINVAL;
         return false;
     }

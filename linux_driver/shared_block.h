@@ -18,6 +18,9 @@ struct SharedBlock {
     ino_t inode = 0;
 };
 
+// A name shm_open takes: a slash and then a file name.
+bool IsObjectName(const char* name);
+
 // Makes the object (readable by everyone) holding image under a scratch name
 // and only then gives it its name, so that no reader ever sees it half made.
 // False with errno set when it cannot; EEXIST means the object is already

@@ -213,6 +213,82 @@ def zuvdrv_usb_group(machine, results, files):
     results.check("presses of the plugged keyboard", shm_counters(machine, [30, 31]), {30: 4, 31: 1})
 
 
+def wait_line(machine, log, text):
+    """The lines of the log once one of them holds text, or after 5 s."""
+    return machine.run("for i in $(seq 50); do grep -qF '%s' %s && break; sleep 0.1; done; cat %s" % (text, log, log))
+
+
+def wait_gone(machine, path):
+    return machine.run("for i in $(seq 50); do [ -e %s ] || break; sleep 0.1; done; ls /dev/shm" % path)
+
+
+def late_keyboard(machine, results, what, setup, before, while_stopped):
+    """zuvdrv started after setup with no keyboard (evdev taken away; /dev then
+    holds what before lists), and stopped (SIGSTOP) while while_stopped runs
+    and evdev is loaded, so that it can learn of the keyboard's node only by
+    what is tested; then the PS/2 keyboard counts."""
+    machine.run("rmmod evdev; " + setup)
+    results.check("%s: before the start" % what, machine.run("ls /dev | grep -x input; ls /dev/input"), before)
+    start_zuvdrv(machine)
+    machine.run("kill -STOP $(cat /tmp/zuvdrv.pid); %s; insmod /modules/evdev.ko;"
+                " for i in $(seq 50); do [ -e /dev/input/event0 ] && break; sleep 0.1; done;"
+                " kill -CONT $(cat /tmp/zuvdrv.pid)" % while_stopped)
+    results.check("%s: zuvdrv takes in the keyboard" % what,
+                  wait_line(machine, "/tmp/zuvdrv.log", "event0 too"),
+                  ["zuvdrv: counting key presses from the keyboards yet to come in /zuv-driver until stopped",
+                   "zuvdrv: counting key presses from /dev/input/event0 too"])
+    machine.key("q")
+    machine.type_key(b"z", "z")
+    results.check("%s: counted presses" % what, shm_counters(machine, [16, 44]), {16: 1, 44: 1})
+    machine.run("kill $(cat /tmp/zuvdrv.pid); wait $(cat /tmp/zuvdrv.pid)")
+    results.check("%s: zuvdrv takes its block away" % what, machine.run("ls /dev/shm"), [])
+
+
+def zuvdrv_watch_group(machine, results, files):
+    """How zuvdrv finds keyboards that come after its start: /dev/input made
+    only then (evdev loaded late), an inotify queue that overflowed, and, run
+    by a user in group input, a node it may open only once its group is
+    changed, as udev does it after the kernel made it (root's, mode 0600)."""
+    machine.start_reader()
+    # The folder watched from its parent: it appears with the node in it.
+    late_keyboard(machine, results, "/dev/input made after the start", "rm -r /dev/input",
+                  ["ls: /dev/input: No such file or directory"], "true")
+    # A queue of one: the node's creation is lost behind another file's. (The
+    # folder went with evdev's last node.)
+    late_keyboard(machine, results, "inotify queue overflow",
+                  "mkdir /dev/input; echo 1 >/proc/sys/fs/inotify/max_queued_events", ["input"],
+                  "touch /dev/input/not-an-event-device")
+    machine.run("rm /dev/input/not-an-event-device; echo 16384 >/proc/sys/fs/inotify/max_queued_events")
+
+    machine.run("mkdir -p /etc; printf 'root:x:0:0::/:/bin/sh\\nzuv:x:1000:1000::/tmp:/bin/sh\\n' >/etc/passwd;"
+                " printf 'root:x:0:\\ninput:x:101:zuv\\nzuv:x:1000:\\n' >/etc/group;"
+                " chgrp input /dev/input/event0; chmod 0660 /dev/input/event0")
+    machine.run("su -s /bin/sh zuv -c 'zuvdrv >/tmp/zuvdrv-user.log 2>&1 & echo $! >/tmp/zuvdrv-user.pid';"
+                " for i in $(seq 50); do [ -e /dev/shm/zuv-driver ] && break; sleep 0.1; done")
+    results.check("in group input: the object's owner, group and mode",
+                  machine.run("stat -c '%U %G %a' /dev/shm/zuv-driver"), ["zuv input 644"])
+    machine.command("device_add", driver="usb-kbd", id="plugged", display=SCREEN)
+    results.check("the plugged keyboard's node, root's alone",
+                  machine.run("for i in $(seq 100); do [ -e /dev/input/event1 ] && break; sleep 0.1; done;"
+                              " sleep 1; stat -c '%U %G %a' /dev/input/event1"), ["root root 600"])
+    machine.key("a", device=SCREEN)
+    machine.type_key(b"s", "s")
+    machine.run("sleep 0.5")
+    results.check("in group input: the node it may not open counts nothing", shm_counters(machine, [30, 31]),
+                  {30: 0, 31: 1})
+    machine.run("chgrp input /dev/input/event1; chmod 0660 /dev/input/event1")
+    results.check("in group input: the node taken in once its group is input",
+                  wait_line(machine, "/tmp/zuvdrv-user.log", "event1 too"),
+                  ["zuvdrv: counting key presses from /dev/input/event0 in /zuv-driver until stopped",
+                   "zuvdrv: counting key presses from /dev/input/event1 too"])
+    for _ in range(2):
+        machine.key("a", device=SCREEN)
+    machine.run("sleep 0.5")
+    results.check("in group input: presses of the plugged keyboard", shm_counters(machine, [30, 31]), {30: 2, 31: 1})
+    machine.run("kill $(cat /tmp/zuvdrv-user.pid)")
+    results.check("in group input: zuvdrv takes its block away", wait_gone(machine, "/dev/shm/zuv-driver"), [])
+
+
 GROUPS = {
     "typing-normal": typing_group("normal"),
     "typing-russian": typing_group("Russian"),
@@ -221,4 +297,5 @@ GROUPS = {
     "other-keys": other_keys_group,
     "zuvdrv": zuvdrv_group,
     "zuvdrv-usb": zuvdrv_usb_group,
+    "zuvdrv-watch": zuvdrv_watch_group,
 }

@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -130,6 +131,27 @@ const unsigned kLongestRunSeconds = 60;
 // Far longer than any line takes to come.
 const int kLongestWaitSeconds = 20;
 
+// How a driver is started besides its command line.
+struct Launch {
+    // Standard output a pipe whose reader has gone before the driver starts;
+    // standard error is read as ever.
+    bool closedOutput = false;
+    // Not 0: the driver runs as that user in its own group and groups.
+    uid_t user = 0;
+    std::vector<gid_t> groups;
+    // Another copy of zuvdrv to run instead of the build's.
+    std::string program;
+    // A scratch object under the driver's own process number is there first,
+    // as a driver killed outright leaves it.
+    bool scratchLeftBehind = false;
+};
+
+// The scratch name of a driver of that process number.
+std::string ScratchName(pid_t pid) { return "/.zuvdrv-" + std::to_string(pid); }
+
+// What Zuvdrv::Finish gives for a driver that a signal ended.
+int KilledBy(int signalNumber) { return -signalNumber; }
+
 // zuvdrv run as a child, its standard output and error read through one pipe.
 class Zuvdrv {
 public:
@@ -142,11 +164,7 @@ public:
         if (output_ >= 0) close(output_);
     }
 
-    // With closedOutput, standard output is a pipe whose reader has gone
-    // before the driver starts; standard error is read as ever.
-    // With a user, the driver runs as that user in its own group and groups.
-    void Start(const std::vector<std::string>& options, bool closedOutput = false, uid_t user = 0,
-               const std::vector<gid_t>& groups = {})
+    void Start(const std::vector<std::string>& options, const Launch& launch = Launch())
     {
         int pipeEnds[2], closedEnds[2];
         ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
@@ -156,13 +174,22 @@ public:
         if (pid_ == 0) {
             umask(077);  // the object must be readable by everyone all the same
             alarm(kLongestRunSeconds);  // a driver that hangs fails the test instead
+            // A driver ended by SIGQUIT or SIGSEGV leaves no core in the build folder.
+            struct rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             close(closedEnds[0]);
-            dup2(closedOutput ? closedEnds[1] : pipeEnds[1], STDOUT_FILENO);
+            dup2(launch.closedOutput ? closedEnds[1] : pipeEnds[1], STDOUT_FILENO);
             dup2(pipeEnds[1], STDERR_FILENO);
-            if (user != 0 && (setgroups(groups.size(), groups.data()) != 0 || setresgid(user, user, user) != 0 ||
-                              setresuid(user, user, user) != 0))
+            if (launch.scratchLeftBehind) {
+                int left = shm_open(ScratchName(getpid()).c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+                if (left < 0 || ftruncate(left, 5) != 0) _exit(125);
+                close(left);
+            }
+            uid_t user = launch.user;
+            if (user != 0 && (setgroups(launch.groups.size(), launch.groups.data()) != 0 ||
+                              setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0))
                 _exit(126);
-            std::string program = std::string(ZUV_BUILD_DIR) + "/zuvdrv";
+            std::string program = launch.program.empty() ? std::string(ZUV_BUILD_DIR) + "/zuvdrv" : launch.program;
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
             for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
@@ -187,7 +214,7 @@ public:
     }
 
     // Waits for the end, after a signal when one is given; the exit code, or
-    // -1 when it did not exit.
+    // KilledBy the signal that ended it.
     int Finish(int signalNumber = 0)
     {
         if (signalNumber != 0) kill(pid_, signalNumber);
@@ -196,8 +223,10 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFSIGNALED(status) ? KilledBy(WTERMSIG(status)) : WEXITSTATUS(status);
     }
+
+    pid_t Pid() const { return pid_; }
 
     const std::string& Output() const { return text_; }
 
@@ -282,7 +311,7 @@ TEST_F(LinuxDriverRun, PublishesTheImageUntilSignalledThenRemovesIt)
         expected.resize(256, 0);
         EXPECT_EQ(ReadObject(&mode), expected);
         EXPECT_EQ(mode, 0644u);
-        EXPECT_EQ(driver.Finish(signalNumber), 0) << driver.Output();
+        EXPECT_EQ(driver.Finish(signalNumber), KilledBy(signalNumber)) << driver.Output();
         EXPECT_FALSE(ObjectExists());
     }
 }
@@ -305,7 +334,7 @@ TEST_F(LinuxDriverRun, AgeSetsTheStartBeforeNow)
     uint32_t sinceBefore = (start + kTenMinutes + kBiosTicksPerDay - before) % kBiosTicksPerDay;
     EXPECT_LE(sinceBefore, (after + kBiosTicksPerDay - before) % kBiosTicksPerDay) << start;
     EXPECT_EQ(block[KeyCountOffset(30)], 9);
-    EXPECT_EQ(driver.Finish(SIGTERM), 0);
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM));
 }
 
 TEST_F(LinuxDriverRun, RefusesToInstallTwice)
@@ -323,7 +352,7 @@ TEST_F(LinuxDriverRun, RefusesToInstallTwice)
     EXPECT_NE(again.Output().find("already"), std::string::npos) << again.Output();
     EXPECT_EQ(ReadObject(), first);
 
-    EXPECT_EQ(running.Finish(SIGTERM), 0);
+    EXPECT_EQ(running.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_FALSE(ObjectExists());
 }
 
@@ -342,7 +371,7 @@ TEST_F(LinuxDriverRun, RemoveRefusesWhileTheDriverRunsAndTakesAwayWhatItLeft)
     EXPECT_EQ(refused.Output(), "zuvdrv: " + name + ": its driver is running; stop it instead (it removes the object)\n");
     EXPECT_EQ(ReadObject(), image);
 
-    EXPECT_EQ(running.Finish(SIGKILL), -1);
+    EXPECT_EQ(running.Finish(SIGKILL), KilledBy(SIGKILL));
     EXPECT_EQ(ReadObject(), image) << "left behind";
     Zuvdrv remove;
     remove.Start({"--remove", "--name", name});
@@ -371,9 +400,9 @@ TEST_F(LinuxDriverRun, TheOldDriverLeavesTheObjectOfTheNewOne)
     Zuvdrv current;
     current.Start({"--block", secondFile, "--name", name});
     ASSERT_TRUE(current.WaitFor("\n")) << current.Output();
-    EXPECT_EQ(old.Finish(SIGTERM), 0);
+    EXPECT_EQ(old.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_EQ(ReadObject(), second);
-    EXPECT_EQ(current.Finish(SIGTERM), 0);
+    EXPECT_EQ(current.Finish(SIGTERM), KilledBy(SIGTERM));
     EXPECT_FALSE(ObjectExists());
 }
 
@@ -386,6 +415,11 @@ TEST_F(LinuxDriverRun, TheObjectOfAMemberOfTheTrustedGroupHasThatGroup)
     Bytes image(256, 5);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     std::string file = WriteFile("block.bin", image.data(), image.size());
+    // The build folder may lie where other users cannot go (a checkout in
+    // /root): the user runs a copy of the driver beside the block.
+    std::string program = folder + "/zuvdrv";
+    WriteFileBytes(program, ReadFileBytes(std::string(ZUV_BUILD_DIR) + "/zuvdrv"));
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
     struct Case {
         std::vector<gid_t> groups;
         gid_t objectGroup;
@@ -394,14 +428,18 @@ TEST_F(LinuxDriverRun, TheObjectOfAMemberOfTheTrustedGroupHasThatGroup)
     if (struct group* trusted = getgrnam(kDriverObjectGroup)) cases.push_back({{trusted->gr_gid}, trusted->gr_gid});
     for (const Case& c : cases) {
         Zuvdrv driver;
-        driver.Start({"--block", file, "--name", name}, false, kUser, c.groups);
+        Launch launch;
+        launch.user = kUser;
+        launch.groups = c.groups;
+        launch.program = program;
+        driver.Start({"--block", file, "--name", name}, launch);
         ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
         struct stat status = {};
         EXPECT_EQ(stat(("/dev/shm" + name).c_str(), &status), 0);
         EXPECT_EQ(status.st_uid, kUser);
         EXPECT_EQ(status.st_gid, c.objectGroup);
         EXPECT_EQ(status.st_mode & 07777, 0644u);
-        EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+        EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
         EXPECT_FALSE(ObjectExists());
     }
 }
@@ -461,7 +499,7 @@ TEST_F(LinuxDriverRun, ZuvstatReadsTheObjectNamedInItsEnvironment)
     std::string shown = RunStatistics(folder, name);
     EXPECT_NE(shown.find(u8"Всего нажато клавиш: 7"), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 7), "\nexit 0") << shown;
-    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
     shown = RunStatistics(folder, name);
     EXPECT_NE(shown.find("ZUV not loaded\r\r\n\nexit 0"), std::string::npos) << shown;
 }
@@ -557,7 +595,7 @@ TEST_F(LinuxDriverRun, ZuvstatWithoutItsScreenLeavesNoReport)
             EXPECT_EQ(run.said.substr(run.said.size() - c.said.size()), c.said) << run.said;
         EXPECT_NE(access(report.c_str(), F_OK), 0) << "the report was left behind";
     }
-    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
 }
 
 // Readers open the object while drivers come and go: whoever finds it finds
@@ -614,11 +652,11 @@ TEST_F(LinuxDriverRun, StaysUpWhenItsOutputHasNoReader)
     Bytes image(256, 5);
     std::string file = WriteFile("block.bin", image.data(), image.size());
     Zuvdrv driver;
-    driver.Start({"--block", file, "--name", name}, true);
+    driver.Start({"--block", file, "--name", name}, Launch{true});
     for (int i = 0; i < 200 && !ObjectExists(); ++i) usleep(10000);
     ASSERT_TRUE(ObjectExists());
     usleep(100000);  // past its line on standard output
-    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
     EXPECT_FALSE(ObjectExists());
 }
 
@@ -632,30 +670,98 @@ TEST_F(LinuxDriverRun, CountsEveryKeyboardWhenNoneIsNamed)
     Bytes block = ReadObject();
     ASSERT_EQ(block.size(), kBlockImageBytes);
     EXPECT_EQ(Bytes(block.begin() + 3, block.end()), Bytes(kBlockImageBytes - 3, 0));
-    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
     EXPECT_FALSE(ObjectExists());
 }
 
+// A hold ends by itself, with exit code 0, and the first line says how long it is.
 TEST_F(LinuxDriverRun, HoldEndsByItselfAndLeavesNothing)
 {
     Bytes image(256, 5);
     std::string file = WriteFile("block.bin", image.data(), image.size());
-    Zuvdrv driver;
-    driver.Start({"--block", file, "--hold", "0", "--name", name});
-    EXPECT_EQ(driver.Finish(), 0) << driver.Output();
-    EXPECT_FALSE(ObjectExists());
+    const struct {
+        const char* hold;
+        const char* says;
+    } cases[] = {{"0", " for 0 seconds\n"}, {"1", " for 1 second\n"}};
+    for (const auto& c : cases) {
+        Zuvdrv driver;
+        driver.Start({"--block", file, "--hold", c.hold, "--name", name});
+        EXPECT_EQ(driver.Finish(), 0) << driver.Output();
+        EXPECT_EQ(driver.Output(), "zuvdrv: block " + file + " in " + name + c.says);
+        EXPECT_FALSE(ObjectExists());
+    }
 }
 
+// Only a regular file is a saved block: a FIFO is refused at once, where
+// opening it would wait for a writer.
 TEST_F(LinuxDriverRun, BadImagesAreRefusedAndPublishNothing)
 {
     Bytes tooLong(257, 1);
     std::string file = WriteFile("long.bin", tooLong.data(), tooLong.size());
-    for (const std::string& path : {file, folder + "/missing.bin"}) {
+    std::string fifo = folder + "/block.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path, says;
+    } cases[] = {
+        {file, ": longer than a block (256 bytes)"},
+        {folder + "/missing.bin", ": No such file or directory"},
+        {fifo, ": not a regular file (a saved block is one)"},
+        {folder, ": not a regular file (a saved block is one)"},
+        {"/dev/zero", ": not a regular file (a saved block is one)"},
+    };
+    for (const auto& c : cases) {
         Zuvdrv driver;
-        driver.Start({"--block", path, "--name", name});
-        EXPECT_EQ(driver.Finish(), 1) << path;
-        EXPECT_FALSE(ObjectExists()) << path;
+        driver.Start({"--block", c.path, "--name", name});
+        EXPECT_EQ(driver.Finish(), 1) << c.path;
+        EXPECT_EQ(driver.Output(), "zuvdrv: " + c.path + c.says + "\n");
+        EXPECT_FALSE(ObjectExists()) << c.path;
     }
+}
+
+// A name shm_open would refuse is a wrong command line, with the name it
+// wants when a slash is all that is missing.
+TEST_F(LinuxDriverRun, AnObjectNameWithoutItsSlashIsAUsageError)
+{
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"zuv-x", "zuvdrv: --name zuv-x: an object's name is a slash and a name without one "
+                  "(did you mean --name /zuv-x?)\n"},
+        {"/zuv/x", "zuvdrv: --name /zuv/x: an object's name is a slash and a name without one (as /zuv-driver)\n"},
+        {"/", "zuvdrv: --name /: an object's name is a slash and a name without one (as /zuv-driver)\n"},
+        {"", "zuvdrv: --name : an object's name is a slash and a name without one (as /zuv-driver)\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* mode : {"--hold", "--remove"}) {
+            std::vector<std::string> words = {"--name", c.name, mode};
+            if (std::string(mode) == "--hold") words.push_back("0");
+            Zuvdrv driver;
+            driver.Start(words);
+            EXPECT_EQ(driver.Finish(), 2) << c.name << " " << mode;
+            std::string output = driver.Output();
+            EXPECT_EQ(output.substr(0, output.find('\n') + 1), c.says) << mode;
+            EXPECT_NE(output.find("\nusage: zuvdrv "), std::string::npos) << output;
+        }
+    }
+}
+
+// A driver killed outright leaves its scratch object; the next driver that
+// gets the same process number takes it away and starts all the same.
+TEST_F(LinuxDriverRun, AScratchObjectLeftUnderItsProcessNumberIsTakenAway)
+{
+    Bytes image(256, 9);
+    std::string file = WriteFile("block.bin", image.data(), image.size());
+    Zuvdrv driver;
+    Launch launch;
+    launch.scratchLeftBehind = true;
+    driver.Start({"--block", file, "--name", name}, launch);
+    std::string scratch = "/dev/shm" + ScratchName(driver.Pid());
+    EXPECT_TRUE(driver.WaitFor(" until stopped\n")) << driver.Output();
+    EXPECT_EQ(ReadObject(), image);
+    EXPECT_EQ(access(scratch.c_str(), F_OK), -1) << scratch;
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
+    unlink(scratch.c_str());
 }
 
 // A recording of events read as a device: the loop counts what the device
@@ -689,7 +795,7 @@ TEST_F(LinuxDriverRun, CountsPressesReadFromADevice)
     int neverStopped[2];
     ASSERT_EQ(pipe(neverStopped), 0);
     Bytes block(kBlockImageBytes, 0);
-    RunUntilStopped(neverStopped[0], nullptr, &devices, block.data(), true, 1);
+    EXPECT_EQ(RunUntilStopped(neverStopped[0], nullptr, &devices, block.data(), true, 1), kHoldOver);
     close(neverStopped[0]);
     close(neverStopped[1]);
     Bytes expected(kBlockImageBytes, 0);
@@ -721,19 +827,22 @@ TEST_F(LinuxDriverRun, WhatIsNoKeyDeviceIsRefused)
     }
 }
 
-// Whatever signal ends the driver, it takes its object away first.
-TEST_F(LinuxDriverRun, EverySignalThatEndsItRemovesTheObject)
+// Whatever signal ends the driver, it takes its object away first and then
+// ends by that signal, as a service manager tells a stop (SIGTERM, SIGINT,
+// SIGHUP) from a failure (SIGQUIT, SIGABRT, a SIGSEGV sent with kill, ...).
+TEST_F(LinuxDriverRun, EverySignalThatEndsItRemovesTheObjectThenEndsIt)
 {
     Bytes image(256, 5);
     std::string file = WriteFile("block.bin", image.data(), image.size());
-    for (int signalNumber : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                             SIGPOLL, SIGPWR, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGUSR1,
+                             SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR, SIGSYS, SIGTRAP,
+                             SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signalNumber));
         Zuvdrv driver;
         driver.Start({"--block", file, "--name", name});
         ASSERT_TRUE(driver.WaitFor("\n")) << driver.Output();
         ASSERT_TRUE(ObjectExists());
-        EXPECT_EQ(driver.Finish(signalNumber), 0) << driver.Output();
+        EXPECT_EQ(driver.Finish(signalNumber), KilledBy(signalNumber)) << driver.Output();
         EXPECT_FALSE(ObjectExists());
         shm_unlink(name.c_str());
     }
@@ -891,7 +1000,7 @@ TEST_F(LinuxDriverKeyboards, KeyboardsPluggedInLaterCountAndThoseGoneAreDropped)
     early.Press(KEY_Q);
     EXPECT_EQ(CountOf(KEY_E, 1), 1);
     EXPECT_EQ(CountOf(KEY_Q, 2), 2);
-    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
 }
 
 TEST_F(LinuxDriverKeyboards, ADeviceNamedTwiceCountsOnce)
@@ -910,7 +1019,7 @@ TEST_F(LinuxDriverKeyboards, ADeviceNamedTwiceCountsOnce)
     EXPECT_EQ(CountOf(KEY_A, 2), 2);
     usleep(100000);
     EXPECT_EQ(CountOf(KEY_A, 2), 2) << "and no more";
-    EXPECT_EQ(driver.Finish(SIGTERM), 0) << driver.Output();
+    EXPECT_EQ(driver.Finish(SIGTERM), KilledBy(SIGTERM)) << driver.Output();
 }
 
 TEST_F(LinuxDriverRun, MissingDeviceIsRefusedAndPublishesNothing)
