@@ -41,6 +41,8 @@ class Machine:
         self.lines = []
         self.sequence = 0
         self.log = open(os.path.join(folder, "serial.log"), "wb")
+        self.steps = open(os.path.join(folder, "steps.log"), "w")
+        self.started = time.monotonic()
         append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
         if display == "VGA":
             append += " nomodeset"
@@ -157,6 +159,8 @@ class Machine:
         self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
         with self.lock:
             lines = self.lines[start:self.lines.index(marker, start)]
+        self.steps.write("%7.1f s  %s\n" % (time.monotonic() - self.started, shell_line[:100]))
+        self.steps.flush()
         # The echo before the marker ends a last line left open.
         return lines[:-1] if lines and lines[-1] == "" else lines
 
@@ -181,3 +185,4 @@ class Machine:
             if channel:
                 channel.close()
         self.log.close()
+        self.steps.close()
