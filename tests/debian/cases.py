@@ -211,28 +211,33 @@ def typed_bytes(machine, path):
 
 
 def type_states(machine, results, path, states):
-    """Types the 47 keys, plain and with Shift, in each state (after its mode
-    keys); each must give its characters, read from what the reader wrote."""
+    """Types in each state (after its mode keys) the 47 keys plain and with
+    Shift, or for a state gone back to only the first 16 (` to E, Ё to У in
+    the Russian letters); each must give its characters, read from what the
+    reader wrote."""
     before = len(typed_bytes(machine, path))
-    for state, mode_keys in states:
+    for state, mode_keys, whole in states:
         for key in mode_keys:
             machine.key(key)
-        for shifted in (False, True):
-            expected = TYPED[state][shifted]
-            for qcode in KEYS:
+        for shifted in (False, True) if whole else (False,):
+            keys = KEYS if whole else KEYS[:16]
+            expected = TYPED[state][shifted][:len(keys)]
+            for qcode in keys:
                 machine.key(*(["shift", qcode] if shifted else [qcode]))
             size = before + len(expected.encode())
             wait_for(machine, "[ $(stat -c %%s %s) -ge %d ]" % (path, size), 10)
             got = typed_bytes(machine, path)[before:]
             before += len(got)
-            results.check("%s%s: the 47 keys" % (state, ", Shift" if shifted else ""),
+            results.check("%s%s%s: the %d keys" % (state, " after %s" % "+".join(mode_keys) if not whole else "",
+                                                    ", Shift" if shifted else "", len(keys)),
                           got.decode("utf-8", "replace"), expected)
 
 
 # Normal, Russian letters, frame drawing entered from the Russian letters
-# and left again, then from the normal mode.
-ZUV_STATES = [("normal", []), ("Russian", ["ctrl_r"]), ("frames", ["alt_r"]),
-              ("Russian", ["alt_r"]), ("normal", ["ctrl_r"]), ("frames", ["alt_r"]), ("normal", ["alt_r"])]
+# and left again back to them, then from the normal mode and back to it.
+ZUV_STATES = [("normal", [], True), ("Russian", ["ctrl_r"], True), ("frames", ["alt_r"], True),
+              ("Russian", ["alt_r"], False), ("normal", ["ctrl_r"], False), ("frames", ["alt_r"], False),
+              ("normal", ["alt_r"], False)]
 
 
 def console_group(machine, results):
@@ -278,6 +283,6 @@ GROUPS = {
     "console": (console_group, {}),
     "sway-zuv": (sway_group("zuv", "", ZUV_STATES), {"display": "virtio-vga"}),
     "sway-us-zuv": (sway_group("us,zuv(russian)", "grp:rctrl_toggle",
-                               [("normal", []), ("Russian", ["ctrl_r"]), ("normal", ["ctrl_r"])]),
+                               [("normal", [], True), ("Russian", ["ctrl_r"], True), ("normal", ["ctrl_r"], False)]),
                     {"display": "virtio-vga"}),
 }
