@@ -77,8 +77,13 @@ def check_mirror(sources):
     if not main:
         raise ImageError("apt's sources name no Debian %s mirror to build the image from" % SUITE)
     url = "%s/dists/%s/InRelease" % (main[0], SUITE)
+    # Through the proxy apt is told to use, if any.
+    proxy = subprocess.run(["apt-config", "shell", "P", "Acquire::http::Proxy"], capture_output=True,
+                           text=True).stdout.strip()
+    proxies = {"http": proxy[len("P='"):-1]} if proxy.startswith("P='") else None
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler(proxies))
     try:
-        with urllib.request.urlopen(urllib.request.Request(url, method="HEAD"), timeout=MIRROR_SECONDS):
+        with opener.open(urllib.request.Request(url, method="HEAD"), timeout=MIRROR_SECONDS):
             pass
     except (urllib.error.URLError, OSError) as error:
         raise ImageError("no Debian mirror reachable to build the image (%s: %s)"
@@ -109,7 +114,10 @@ def image(build, log):
                    "--customize-hook=%s \"$1\"" % os.path.join(HERE, "image-hook"),
                    SUITE, root] + lines
         with open(log, "wb") as out:
-            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+            try:
+                done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+            except OSError as error:
+                raise ImageError("mmdebstrap: %s (tools/install-deps installs it)" % error.strerror)
             if done.returncode != 0:
                 raise ImageError("mmdebstrap failed (exit code %d, see %s)" % (done.returncode, log))
             boot = os.path.join(root, "boot")
