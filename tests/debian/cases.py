@@ -182,6 +182,8 @@ def removal_group(machine, results):
     nothing_left(machine, results, "dpkg -r")
     results.check("dpkg -r: the package's state", machine.run("dpkg-query -W -f='${Status}\\n' zuv"),
                   ["deinstall ok config-files"])
+    results.check("dpkg -r: the unit masked until the package comes back",
+                  machine.run("systemctl is-enabled zuvdrv.service"), ["masked"])
     results.check("dpkg -P", machine.run("dpkg -P zuv >/tmp/dpkg.log 2>&1; echo dpkg $?", 120)[-1:], ["dpkg 0"])
     purged(machine, results, "dpkg -r, dpkg -P")
     install(machine, results)
