@@ -273,7 +273,10 @@ def sway_group(layout, options, states):
         machine.run("cd /home/tester && setsid runuser -u tester -- env HOME=/home/tester XDG_RUNTIME_DIR=/run/user/1000"
                     " LANG=C.UTF-8 WLR_RENDERER=pixman LIBSEAT_BACKEND=seatd sway -c /home/tester/sway.config"
                     " </dev/null >/tmp/sway.log 2>&1 &")
-        results.check("foot started in sway", wait_for(machine, "test -e /tmp/typed", 90), ["yes"])
+        started = wait_for(machine, "test -e /tmp/typed", 90)
+        if started != ["yes"]:
+            started += machine.run("tail -n 5 /tmp/sway.log")
+        results.check("foot started in sway", started, ["yes"])
         machine.run("sleep 1")
         type_states(machine, results, "/tmp/typed", states)
     return run
