@@ -1,0 +1,188 @@
+"""A Debian 12 machine in qemu (TCG): the cached image under a copy-on-write
+overlay of its own (qemu's snapshot), the run's files on a read-only 9p share (/mnt/run).
+
+The image's test-channel unit runs each line sent on the second serial port
+as a root shell command and answers there. Keys go in through QMP: send-key
+into the emulated PS/2 keyboard, input-send-event into a USB keyboard
+plugged in with display=SCREEN.
+"""
+import json
+import os
+import socket
+import subprocess
+import threading
+import time
+
+BOOT_SECONDS = 300
+ANSWER_SECONDS = 60
+# A key is held this long and the next one goes after a pause: qemu's PS/2
+# queue drops keys sent back to back on a busy host.
+HOLD_MS = 20
+PAUSE_SECONDS = 0.04
+SCREEN = "screen"
+READY = "machine ready"
+
+
+class MachineError(Exception):
+    pass
+
+
+class Machine:
+    def __init__(self, folder, image, share, display="VGA", usb=False):
+        """display: VGA (the text console, nomodeset) or virtio-vga (for
+        wlroots, which needs a DRM device of its own)."""
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+        for name in ("serial", "qmp"):
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                os.unlink(path)
+        self.lock = threading.Condition()
+        self.lines = []
+        self.sequence = 0
+        self.log = open(os.path.join(folder, "serial.log"), "wb")
+        self.steps = open(os.path.join(folder, "steps.log"), "w")
+        self.started = time.monotonic()
+        append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
+        if display == "VGA":
+            append += " nomodeset"
+        command = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", "2",
+                   "-display", "none", "-vga", "none", "-device", "%s,id=%s" % (display, SCREEN), "-nic", "none",
+                   "-kernel", os.path.join(image, "vmlinuz"), "-initrd", os.path.join(image, "initrd.img"),
+                   "-append", append,
+                   # snapshot: the writes go to a copy-on-write overlay of
+                   # qemu's own, kept across a reboot and gone with qemu.
+                   "-drive", "file=%s,if=virtio,format=raw,snapshot=on,cache=unsafe"
+                   % os.path.join(image, "disk.raw"),
+                   "-virtfs", "local,path=%s,mount_tag=run,security_model=none,readonly=on" % share,
+                   "-serial", "file:" + os.path.join(folder, "console.log"),
+                   "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
+                   "-serial", "chardev:commands",
+                   "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
+        if usb:
+            command += ["-device", "qemu-xhci,id=xhci"]
+        self.qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     env=dict(os.environ, TMPDIR=folder),
+                                     stderr=open(os.path.join(folder, "qemu.log"), "wb"))
+        self.serial = self.qmp = None
+        try:
+            self.serial = self._connect("serial")
+            threading.Thread(target=self._read_serial, daemon=True).start()
+            self.qmp = self._connect("qmp")
+            self.qmp_file = self.qmp.makefile("rwb")
+            self._qmp_read()  # the greeting
+            self.command("qmp_capabilities")
+            started = time.monotonic()
+            self.wait_ready(0)
+            self.boot_seconds = time.monotonic() - started
+        except BaseException:
+            self.stop()
+            raise
+
+    def _connect(self, name):
+        path = os.path.join(self.folder, name)
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                s = socket.socket(socket.AF_UNIX)
+                s.connect(path)
+                return s
+            except (FileNotFoundError, ConnectionRefusedError):
+                s.close()
+                if time.monotonic() > deadline or self.qemu.poll() is not None:
+                    raise MachineError("qemu gave no %s socket (see %s/qemu.log)" % (name, self.folder))
+                time.sleep(0.02)
+
+    def _read_serial(self):
+        pending = b""
+        while True:
+            try:
+                data = self.serial.recv(65536)
+                if not data:
+                    break
+                self.log.write(data)
+                self.log.flush()
+            except (OSError, ValueError):  # the machine stopped
+                break
+            pending += data
+            *whole, pending = pending.split(b"\n")
+            with self.lock:
+                self.lines += [line.decode("utf-8", "replace").rstrip("\r") for line in whole]
+                self.lock.notify_all()
+
+    def _wait(self, ready, seconds, what):
+        deadline = time.monotonic() + seconds
+        with self.lock:
+            while not self.lock.wait_for(ready, timeout=min(0.5, max(0, deadline - time.monotonic()))):
+                if self.qemu.poll() is not None:
+                    raise MachineError("the machine stopped while waiting for %s (see %s)" % (what, self.folder))
+                if time.monotonic() >= deadline:
+                    raise MachineError("timed out waiting for %s (see %s)" % (what, self.folder))
+
+    def wait_ready(self, start):
+        """The channel up (after line start), then the boot finished."""
+        self._wait(lambda: READY in self.lines[start:], BOOT_SECONDS, "the machine to boot")
+        self.state = self.run("systemctl is-system-running --wait", BOOT_SECONDS)
+
+    def reboot(self):
+        with self.lock:
+            start = len(self.lines)
+        # Forced: the shutdown's own wait for each unit is no part of the case.
+        self.serial.sendall(b"sync; systemctl reboot --force\n")
+        self.wait_ready(start)
+
+    def _qmp_read(self):
+        while True:
+            line = self.qmp_file.readline()
+            if not line:
+                raise MachineError("qemu closed QMP (see %s/qemu.log)" % self.folder)
+            message = json.loads(line)
+            if "event" not in message:
+                return message
+
+    def command(self, name, **arguments):
+        """A QMP command; its answer's return value."""
+        self.qmp_file.write(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
+        self.qmp_file.flush()
+        answer = self._qmp_read()
+        if "error" in answer:
+            raise MachineError("QMP %s: %s" % (name, answer["error"].get("desc")))
+        return answer["return"]
+
+    def run(self, shell_line, seconds=ANSWER_SECONDS):
+        """Runs a shell line in the guest; the lines it printed."""
+        self.sequence += 1
+        marker = "@@done %d" % self.sequence
+        with self.lock:
+            start = len(self.lines)
+        self.serial.sendall(("(%s) 2>&1; echo; echo '%s'\n" % (shell_line, marker)).encode())
+        self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
+        with self.lock:
+            lines = self.lines[start:self.lines.index(marker, start)]
+        self.steps.write("%7.1f s  %s\n" % (time.monotonic() - self.started, shell_line[:100]))
+        self.steps.flush()
+        # The echo before the marker ends a last line left open.
+        return lines[:-1] if lines and lines[-1] == "" else lines
+
+    def key(self, *qcodes, device=None):
+        """Presses the keys together and lets them go again."""
+        keys = [{"type": "qcode", "data": q} for q in qcodes]
+        if device is None:
+            self.command("send-key", keys=keys, **{"hold-time": HOLD_MS})
+        else:
+            down = [{"type": "key", "data": {"down": True, "key": k}} for k in keys]
+            up = [{"type": "key", "data": {"down": False, "key": k}} for k in reversed(keys)]
+            self.command("input-send-event", device=device, events=down)
+            time.sleep(HOLD_MS / 1000)
+            self.command("input-send-event", device=device, events=up)
+        time.sleep(HOLD_MS / 1000 + PAUSE_SECONDS)
+
+    def stop(self):
+        if self.qemu.poll() is None:
+            self.qemu.kill()
+        self.qemu.wait()
+        for channel in (self.serial, self.qmp):
+            if channel:
+                channel.close()
+        self.log.close()
+        self.steps.close()
