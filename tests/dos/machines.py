@@ -7,6 +7,7 @@ import dosbox_x
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -310,8 +311,10 @@ class DosFolders:
 
 def ended_problem(code, folders):
     """What the exit code of the command of folders.dosbox (DOSBox under
-    timeout) says went wrong: DOSBox itself always ends with 0."""
-    if code in (124, 128 + 9):
+    timeout) says went wrong: DOSBox itself always ends with 0. A DOSBox
+    that ignored the TERM gets the KILL, which timeout sends to its whole
+    process group, itself included: then timeout has no exit code at all."""
+    if code in (124, 128 + signal.SIGKILL, -signal.SIGKILL):
         return f"DOSBox did not end within {folders.time_limit()} s"
     if code in (125, 126, 127):
         return f"DOSBox could not be started (exit code {code}; its log is kept with --keep)"
