@@ -311,9 +311,11 @@ PACE_BATCH = [*marker("pace"), "A:\\READKEYS.COM 1610 %d PACE.TXT" % sum(1 for _
 PACE_FAILED = "pace: "
 
 
-def pace(m, next_phase):
+def pace(m, next_phase, shown=None):
     """Types the pace keys once the batch of PACE_BATCH asks for them and
-    waits for the marker of next_phase; problems when they did not all come.
+    waits for the marker of next_phase (or for shown, a line of the program
+    that follows it at once and may clear the marker away before it is
+    seen); problems when they did not all come.
     Then z is typed until READKEYS ends, which shows the keys that did. A
     machine that never gets that far has not run ZUV yet: its boot failed."""
     try:
@@ -321,11 +323,12 @@ def pace(m, next_phase):
     except MachineError as error:
         return [PACE_FAILED + f"the machine never came to the pace keys, before ZUV: {error}"]
     m.keys(key for key, _ in PACE_KEYS)
-    if waited(m, "@@" + next_phase):
+    next_line = shown or "@@" + next_phase
+    if waited(m, next_line):
         return []
     for _ in PACE_KEYS:
         m.key("z")
-        if waited(m, "@@" + next_phase, seconds=5):
+        if waited(m, next_line, seconds=5):
             return []                        # pace_checked tells what came
     return [pace_failure("fewer keys (READKEYS still waits; the screen:\n%s\n)" % show(m.screen()), m)]
 
@@ -583,7 +586,7 @@ def edit_and_count(boot, setting):
              *saying("A:\\ZUV.COM", "Z2"),
              *marker("type"), "A:\\READKEYS.COM 1610 1 TYPED.TXT", "A:\\ZUVSTAT.COM > STAT.TXT", *marker("done")]
     with boot({}, batch, setting) as m:
-        problems = pace(m, "edit")
+        problems = pace(m, "edit", shown=EDITOR_TITLE)
         if problems:
             return problems
         m.wait_line(EDITOR_TITLE)
@@ -624,7 +627,7 @@ PICKED_LAYOUT = scenarios.with_record(scenarios.with_record(DEFAULT_LAYOUT, 9, p
 def pick_typed(boot, setting):
     batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("edit"), "A:\\ZUVKBD.COM", *marker("done")]
     with boot({}, batch, setting) as m:
-        problems = pace(m, "edit")
+        problems = pace(m, "edit", shown=EDITOR_TITLE)
         if problems:
             return problems
         m.wait_line(EDITOR_TITLE)
