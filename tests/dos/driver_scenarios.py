@@ -831,8 +831,10 @@ def readers_check(reader, builds, keep):
 # Keys by xdotool's names as DOSBox-X's runner names them ("shift+h" a chord).
 DOSBOX_X_KEY_NAMES = {RCTRL: "rctrl", RALT: "ralt", "shift": "lshift"}
 # DOSBox-X's front end queues the keys it is given and hands them to the
-# keyboard one after the other; a short pause keeps that queue short.
-DOSBOX_X_TABLE_PAUSE_MS = 5
+# keyboard one after the other (none lost even with no pause at all): the
+# short pause only keeps that queue short, and the machine's run short, as
+# the emulator takes a processor for as long as it runs.
+DOSBOX_X_READER_PAUSE_MS = 2
 
 
 def dosbox_x_keys(keys):
@@ -854,7 +856,7 @@ def readers_on_dosbox_x(reader, builds, keep=False):
                 if not dos.wait_for(f"READY{number}.TXT"):
                     problems.append(f"{reader}: the batch never got to READKEYS run {number}")
                     break
-                dos.type_keys(dosbox_x_keys(keys), DOSBOX_X_TABLE_PAUSE_MS)
+                dos.type_keys(dosbox_x_keys(keys), DOSBOX_X_READER_PAUSE_MS)
             if not dos.finish():
                 problems.append(f"{reader}: the batch did not end (keys lost)")
             return problems, dos.files()
