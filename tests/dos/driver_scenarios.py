@@ -858,7 +858,7 @@ def readers_on_dosbox_x(reader, builds, keep=False):
                     break
                 dos.type_keys(dosbox_x_keys(keys), DOSBOX_X_READER_PAUSE_MS)
             if not dos.finish():
-                problems.append(f"{reader}: the batch did not end (keys lost)")
+                problems.append(f"{reader}: the batch did not end")
             return problems, dos.files()
     problems, got = dosbox_x.again_after_crash(run)
     return [f"DOSBox-X: {problem}" for problem in problems + reader_problems(reader, expected, got, "")], []
