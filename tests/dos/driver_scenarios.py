@@ -831,10 +831,11 @@ def readers_check(reader, builds, keep):
 # Keys by xdotool's names as DOSBox-X's runner names them ("shift+h" a chord).
 DOSBOX_X_KEY_NAMES = {RCTRL: "rctrl", RALT: "ralt", "shift": "lshift"}
 # DOSBox-X's front end queues the keys it is given and hands them to the
-# keyboard one after the other (none lost even with no pause at all): the
-# short pause only keeps that queue short, and the machine's run short, as
-# the emulator takes a processor for as long as it runs.
-DOSBOX_X_READER_PAUSE_MS = 2
+# keyboard one after the other, so they go in without a pause: a pause is a
+# timer in the emulator's own thread, late while the emulator runs, and on a
+# loaded machine 2 ms there became 50 (a reader that polls INT 16h keeps
+# the emulator busiest).
+DOSBOX_X_READER_PAUSE_MS = 0
 
 
 def dosbox_x_keys(keys):
