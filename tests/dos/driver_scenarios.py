@@ -832,10 +832,13 @@ def readers_check(reader, builds, keep):
 DOSBOX_X_KEY_NAMES = {RCTRL: "rctrl", RALT: "ralt", "shift": "lshift"}
 # DOSBox-X's front end queues the keys it is given and hands them to the
 # keyboard one after the other, so they go in without a pause: a pause is a
-# timer in the emulator's own thread, late while the emulator runs, and on a
-# loaded machine 2 ms there became 50 (a reader that polls INT 16h keeps
-# the emulator busiest).
+# timer in the emulator's own thread, late while the emulator runs (2 ms
+# became 50 on a loaded machine).
 DOSBOX_X_READER_PAUSE_MS = 0
+# The readers that poll INT 16h or DOS keep the emulated processor busy: at
+# a thousand instructions a millisecond (more than an XT's) the emulator
+# needs half the time it needs at dosbox_x.CYCLES on a loaded machine.
+DOSBOX_X_READER_CYCLES = "fixed 1000"
 
 
 def dosbox_x_keys(keys):
@@ -852,7 +855,8 @@ def readers_on_dosbox_x(reader, builds, keep=False):
 
     def run():
         problems = []
-        with dosbox_x.DosboxX(["@ECHO OFF", *batch], files, cputype="386", machine="svga_s3") as dos:
+        with dosbox_x.DosboxX(["@ECHO OFF", *batch], files, cputype="386", machine="svga_s3",
+                              cycles=DOSBOX_X_READER_CYCLES) as dos:
             for number, keys in enumerate(phases, 1):
                 if not dos.wait_for(f"READY{number}.TXT"):
                     problems.append(f"{reader}: the batch never got to READKEYS run {number}")
