@@ -44,6 +44,11 @@ KEYS = {"space": 32, "'": 39, ",": 44, "-": 45, ".": 46, "/": 47, ";": 59, "=": 
 KEYS.update({chr(c): c for c in range(ord("0"), ord("9") + 1)})
 KEYS.update({chr(c).lower(): c for c in range(ord("A"), ord("Z") + 1)})
 KEYS.update({f"f{n}": 289 + n for n in range(1, 13)})
+# The keys' X keysym names too, as the DOSBox checks type them.
+KEYS.update({x: KEYS[ours] for x, ours in (
+    ("grave", "`"), ("minus", "-"), ("equal", "="), ("bracketleft", "["), ("bracketright", "]"),
+    ("semicolon", ";"), ("apostrophe", "'"), ("backslash", "\\"), ("comma", ","), ("period", "."), ("slash", "/"),
+    ("escape", "esc"), ("return", "enter"), ("caps_lock", "capslock"))})
 
 
 def missing():

@@ -140,8 +140,8 @@ def show_keys(keys):
 
 
 # ---------------------------------------------------------------- running DOSBox
-def ready_line(number):
-    return f"ECHO ready> E:\\READY{number}.TXT"
+def ready_line(number, folder="E:\\"):
+    return f"ECHO ready> {folder}READY{number}.TXT"
 
 
 def keylog_lines(cases):
@@ -783,31 +783,32 @@ def reader_lines(reader, words):
     return [" ".join(f"{word & 0xFF:02X}" for word in words)]
 
 
-def readers_check(reader, builds, keep):
-    """The table layout's characters, each mode in one READKEYS run, then
-    р and Ё of the default layout, through one reader."""
-    batch, phases, expected = ["D:\\ZUV.COM E:\\TABLE.KBD > E:\\DRIVER.TXT"], [], {}
-    runs = [table_phase(mode) for mode in range(len(TABLE_MODES))]
-    for number, (keys, words) in enumerate(runs, 1):
-        if reader == LINE_READER:
-            keys, count = keys + ("Return",), len(words) + 1
-        else:
-            count = len(words)
-        batch += [ready_line(number), f"D:\\READKEYS.COM {reader} {count} E:\\TABLE{number}.TXT"]
-        phases.append(keys)
-        expected[f"TABLE{number}.TXT"] = reader_lines(reader, words)
-    number = len(runs) + 1
-    ru_keys = RU_KEYS + ("Return",) if reader == LINE_READER else RU_KEYS
-    batch += ["D:\\ZUV.COM D:\\ZUV.KBD > NUL", ready_line(number),
-              f"D:\\READKEYS.COM {reader} {len(RU_WORDS) + (reader == LINE_READER)} E:\\RU.TXT"]
-    phases.append(ru_keys)
-    expected["RU.TXT"] = reader_lines(reader, RU_WORDS)
-    run = run_dos(f"readers-{reader}", builds, batch, phases, io_files={"TABLE.KBD": TABLE_LAYOUT}, keep=keep)
-    problems = [run.problem] if run.problem else []
-    problems += [] if run.io.get("DRIVER.TXT") == b"ZUV: loaded with the layout E:\\TABLE.KBD\r\n" else \
-        [f"ZUV did not load: {run.io.get('DRIVER.TXT')!r}"]
+def reader_plan(reader, programs, io):
+    """One reader's run: the table layout's characters, each mode in one
+    READKEYS run, then р and Ё of the default layout. (batch, the keys of
+    each run by xdotool's names, {file: the lines READKEYS must write in
+    it}); ZUV, READKEYS and ZUV.KBD are in the folder programs, TABLE.KBD
+    and what the batch writes in io."""
+    runs = [table_phase(mode) for mode in range(len(TABLE_MODES))] + [(RU_KEYS, RU_WORDS)]
+    names = [f"TABLE{number}.TXT" for number in range(1, len(TABLE_MODES) + 1)] + ["RU.TXT"]
+    batch, phases, expected = [f"{programs}ZUV.COM {io}TABLE.KBD > {io}DRIVER.TXT"], [], {}
+    for number, ((keys, words), name) in enumerate(zip(runs, names), 1):
+        if name == "RU.TXT":
+            batch.append(f"{programs}ZUV.COM {programs}ZUV.KBD > NUL")
+        count = len(words) + (reader == LINE_READER)
+        batch += [ready_line(number, io), f"{programs}READKEYS.COM {reader} {count} {io}{name}"]
+        phases.append(keys + ("Return",) if reader == LINE_READER else keys)
+        expected[name] = reader_lines(reader, words)
+    return batch, phases, expected
+
+
+def reader_problems(reader, expected, files, io):
+    """What the files READKEYS wrote (name: bytes) got wrong of expected."""
+    said = files.get("DRIVER.TXT")
+    problems = [] if said == f"ZUV: loaded with the layout {io}TABLE.KBD\r\n".encode() else \
+        [f"ZUV did not load: {said!r}"]
     for name, lines in expected.items():
-        got = run.io.get(name)
+        got = files.get(name)
         if got is None:
             problems.append(f"{reader}: READKEYS wrote no {name} (keys lost)")
             continue
@@ -816,12 +817,65 @@ def readers_check(reader, builds, keep):
         if wrong or len(got) != len(lines):
             problems.append(f"{reader} {name}: {len(wrong)} wrong of {len(lines)}: {', '.join(wrong[:12])}"
                             + ("" if len(got) == len(lines) else f"; {len(got)} lines, expected {len(lines)}"))
-    return problems, []
+    return problems
+
+
+def readers_check(reader, builds, keep):
+    """The table and р and Ё through one reader on DOSBox."""
+    batch, phases, expected = reader_plan(reader, "D:\\", "E:\\")
+    run = run_dos(f"readers-{reader}", builds, batch, phases, io_files={"TABLE.KBD": TABLE_LAYOUT}, keep=keep)
+    problems = [run.problem] if run.problem else []
+    return problems + reader_problems(reader, expected, run.io, "E:\\"), []
+
+
+# Keys by xdotool's names as DOSBox-X's runner names them ("shift+h" a chord).
+DOSBOX_X_KEY_NAMES = {RCTRL: "rctrl", RALT: "ralt", "shift": "lshift"}
+# DOSBox-X's front end queues the keys it is given and hands them to the
+# keyboard one after the other, so they go in without a pause: a pause is a
+# timer in the emulator's own thread, late while the emulator runs (2 ms
+# became 50 on a loaded machine).
+DOSBOX_X_READER_PAUSE_MS = 0
+# The readers that poll INT 16h or DOS keep the emulated processor busy: at
+# a thousand instructions a millisecond (more than an XT's) the emulator
+# needs half the time it needs at dosbox_x.CYCLES on a loaded machine.
+DOSBOX_X_READER_CYCLES = "fixed 1000"
+
+
+def dosbox_x_keys(keys):
+    return tuple(tuple(DOSBOX_X_KEY_NAMES.get(part, part) for part in key.split("+")) if "+" in key
+                 else DOSBOX_X_KEY_NAMES.get(key, key) for key in keys)
+
+
+def readers_on_dosbox_x(reader, builds, keep=False):
+    """The table and р and Ё through one reader on DOSBox-X, a 386 with a
+    VGA: its BIOS and its DOS must give each character as itself too."""
+    batch, phases, expected = reader_plan(reader, "", "")
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "TABLE.KBD": TABLE_LAYOUT,
+             "READKEYS.COM": (builds.tools / "READKEYS.COM").read_bytes()}
+
+    def run():
+        problems = []
+        with dosbox_x.DosboxX(["@ECHO OFF", *batch], files, cputype="386", machine="svga_s3",
+                              cycles=DOSBOX_X_READER_CYCLES) as dos:
+            for number, keys in enumerate(phases, 1):
+                if not dos.wait_for(f"READY{number}.TXT"):
+                    problems.append(f"{reader}: the batch never got to READKEYS run {number}")
+                    break
+                dos.type_keys(dosbox_x_keys(keys), DOSBOX_X_READER_PAUSE_MS)
+            if not dos.finish():
+                problems.append(f"{reader}: the batch did not end")
+            return problems, dos.files()
+    problems, got = dosbox_x.again_after_crash(run)
+    return [f"DOSBox-X: {problem}" for problem in problems + reader_problems(reader, expected, got, "")], []
 
 
 def readers_checks():
-    return {f"zuv-readers-{reader}": functools.partial(readers_check, reader) for reader in READERS}
-
+    """Each reader on DOSBox and on DOSBox-X, a machine each."""
+    checks = {}
+    for reader in READERS:
+        checks[f"zuv-readers-{reader}"] = functools.partial(readers_check, reader)
+        checks[f"zuv-readers-dosbox-x-{reader}"] = functools.partial(readers_on_dosbox_x, reader)
+    return checks
 
 
 # At the DOS prompt (a second COMMAND.COM on DOSBox): ECHO of р and Ё with
@@ -934,10 +988,8 @@ PROCESSOR_BLOCK = bytes(7) + bytes([7]) + bytes(172)
 PROCESSOR_COUNTS = {0x02: 7, 0x10: 5, 0x2A: 1, 0x01: 1}
 
 
-# р and Ё with Shift and Caps Lock, through INT 16h AH=00h (RU_KEYS by
-# DOSBox-X's names).
-PROCESSOR_RU_KEYS = ("rctrl", "h", ("lshift", "h"), "`", ("lshift", "`"), "capslock", "h", ("lshift", "h"), "`",
-                     ("lshift", "`"), "capslock", "rctrl")
+# р and Ё with Shift and Caps Lock, through INT 16h AH=00h.
+PROCESSOR_RU_KEYS = dosbox_x_keys(RU_KEYS)
 
 
 def processor_check(cputype, machine, xt_bios, builds, keep=False):
@@ -993,37 +1045,6 @@ def processor_check(cputype, machine, xt_bios, builds, keep=False):
         problems.append(f"glyph 80h after AX=1112h: {font_read and glyph_rows(font_read, 0x80, 8)}")
     return [f"{cputype} ({machine}): {problem}" for problem in problems], \
         [f"DOSBox-X {cputype}{' under HOOK15 /X' if xt_bios else ''}: the codes from {taken}"]
-
-
-def readers_on_dosbox_x(builds, keep=False):
-    """р and Ё with Shift and Caps Lock through each reader on DOSBox-X, a
-    386 with a VGA: its BIOS and its DOS read them as themselves too."""
-    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT,
-             "READKEYS.COM": (builds.tools / "READKEYS.COM").read_bytes()}
-    batch = ["ZUV > DRIVER.TXT"]
-    for number, reader in enumerate(READERS, 1):
-        count = len(RU_WORDS) + (reader == LINE_READER)
-        batch += [f"ECHO r> READY{number}.TXT", f"READKEYS {reader} {count} RU{number}.TXT"]
-
-    def run():
-        problems = []
-        with dosbox_x.DosboxX(batch, files, cputype="386", machine="svga_s3") as dos:
-            for number, reader in enumerate(READERS, 1):
-                if not dos.wait_for(f"READY{number}.TXT"):
-                    problems.append(f"{reader}: the batch never got there")
-                    break
-                dos.type_keys(PROCESSOR_RU_KEYS + (("enter",) if reader == LINE_READER else ()))
-            if not dos.finish():
-                problems.append("the batch did not end")
-            return problems, dos.files()
-    problems, got = dosbox_x.again_after_crash(run)
-    if got.get("DRIVER.TXT") != b"ZUV: loaded with the layout ZUV.KBD\r\n":
-        problems.append(f"ZUV did not load: {got.get('DRIVER.TXT')!r}")
-    for number, reader in enumerate(READERS, 1):
-        lines = got.get(f"RU{number}.TXT", b"").decode("ascii", errors="replace").split("\r\n")[:-1]
-        if lines != reader_lines(reader, RU_WORDS):
-            problems.append(f"{reader}: {' / '.join(lines)}, expected {' / '.join(reader_lines(reader, RU_WORDS))}")
-    return [f"DOSBox-X: {problem}" for problem in problems], []
 
 
 # /A: on a pinned clock (TICKS sets the BIOS tick count just before ZUV):
@@ -1180,7 +1201,6 @@ CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
           "zuv-386": functools.partial(processor_check, "386", "svga_s3", False),
-          "zuv-readers-dosbox-x": readers_on_dosbox_x,
           "zuv-ages": ages, "zuv-ages-8086": ages_8086, "zuv-breaks": breaks_while_installing}
 
 
