@@ -27,25 +27,11 @@ std::string Reason(const std::string& path, uint16_t error)
     return strerror(error);
 }
 
-// The end of a failed save's message; existed: whether the file was there.
-std::string WhatTheSaveLeft(bool existed)
-{
-    switch (LastFailedSaveLeft()) {
-    case FailedSaveLeft::NewContent:
-        return "; the file has its new content, but its folder could not be synced, so a power loss may undo it";
-    case FailedSaveLeft::Unknown:
-        return "; the file may be damaged: its old bytes could not all be put back";
-    case FailedSaveLeft::Original:
-        break;
-    }
-    return existed ? "; the file is unchanged" : "; no file was made";
-}
-
 std::string WritingFault(const std::string& path, uint16_t error, size_t count, bool existed)
 {
     std::string reason = error == kFileIncomplete ? "no room for all " + std::to_string(count) + " bytes"
                                                   : Reason(path, error);
-    return path + ": cannot write: " + reason + WhatTheSaveLeft(existed);
+    return path + ": cannot write: " + reason + FailedSaveLeftText(existed);
 }
 
 // Whether the file (where a link points) is there before the save.

@@ -239,6 +239,19 @@ uint16_t ReplaceByRename(const std::string& target, int originalFd, const struct
 
 FailedSaveLeft LastFailedSaveLeft() { return LastFailureLeft; }
 
+std::string FailedSaveLeftText(bool existed)
+{
+    switch (LastFailureLeft) {
+    case FailedSaveLeft::NewContent:
+        return "; the file has its new content, but its folder could not be synced, so a power loss may undo it";
+    case FailedSaveLeft::Unknown:
+        return "; the file may be damaged: its old bytes could not all be put back";
+    case FailedSaveLeft::Original:
+        break;
+    }
+    return existed ? "; the file is unchanged" : "; no file was made";
+}
+
 uint16_t FileSaveWhole(const char* name, const void* bytes, uint16_t count)
 {
     return FileSaveWholeBytes(name, bytes, count);

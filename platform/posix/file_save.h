@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 // FileSaveWhole for a content of any size (an export larger than 64 KiB).
 // A file made new gets newFileMode whatever the umask; by default 0666 less
 // the umask, as any program's new file.
@@ -19,5 +21,10 @@ uint16_t FileSaveWholeBytes(const char* target, const void* bytes, size_t count,
 // for sure (a rewrite in place whose original could not be put back).
 enum class FailedSaveLeft { Original, NewContent, Unknown };
 FailedSaveLeft LastFailedSaveLeft();
+
+// The end of a program's line about a failed save, after its reason: what the
+// save left ("; the file is unchanged", ...); existed: whether the file was
+// there before.
+std::string FailedSaveLeftText(bool existed);
 
 #endif

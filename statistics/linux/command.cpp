@@ -59,19 +59,6 @@ std::string Reason(const std::string& path, uint16_t error, size_t count)
     return strerror(error);
 }
 
-std::string WhatTheSaveLeft(bool existed)
-{
-    switch (LastFailedSaveLeft()) {
-    case FailedSaveLeft::NewContent:
-        return "; the file has its new content, but its folder could not be synced, so a power loss may undo it";
-    case FailedSaveLeft::Unknown:
-        return "; the file may be damaged: its old bytes could not all be put back";
-    case FailedSaveLeft::Original:
-        break;
-    }
-    return existed ? "; the file is unchanged" : "; no file was made";
-}
-
 [[noreturn]] void WriteSvg(const std::string& path)
 {
     ReadCountsOrFail();
@@ -79,7 +66,7 @@ std::string WhatTheSaveLeft(bool existed)
     bool existed = Existing(path);
     uint16_t error = FileSaveWholeBytes(path.c_str(), svg.data(), svg.size());
     if (error != 0)
-        Fail(kExitNotWritten, path + ": cannot write: " + Reason(path, error, svg.size()) + WhatTheSaveLeft(existed));
+        Fail(kExitNotWritten, path + ": cannot write: " + Reason(path, error, svg.size()) + FailedSaveLeftText(existed));
     ProcessExit(0);
 }
 
