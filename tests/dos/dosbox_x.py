@@ -33,6 +33,11 @@ RUN_SECONDS = 40
 # A machine that stops answering (Node stuck) is ended after this long.
 LIFETIME_SECONDS = 120
 KEY_PAUSE_MS = 60
+# V8 compiles the emulator's WebAssembly with its baseline compiler only:
+# optimising the whole of DOSBox-X again at every start cost more processor
+# than the runs themselves (3.6 s against 1.9 s a run; the emulated machine's
+# pace is its fixed cycles, not the host's speed).
+NODE_FLAGS = ["--liftoff-only"]
 
 # GLFW key codes.
 KEYS = {"space": 32, "'": 39, ",": 44, "-": 45, ".": 46, "/": 47, ";": 59, "=": 61,
@@ -92,7 +97,7 @@ class DosboxX:
         answers, theirs = os.pipe()
         # What Node and the emulator say, for the message when they fail.
         self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(["node", str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
+        self.process = subprocess.Popen(["node", *NODE_FLAGS, str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
                                         stdout=self.log, stderr=self.log, pass_fds=(theirs,), text=True)
         os.close(theirs)
         self.answers = os.fdopen(answers, encoding="ascii")

@@ -34,6 +34,12 @@ TICKS_PER_DAY = 0x1800B0
 # 1.5 s against 2.1 s with 15 jobs, 13.6 s against 16.7 s one after the
 # other), since a DOSBox at max spins a whole core while the program waits
 # for a key; 30000 to 100000 come out about even, 10000 and 200000 slower.
+# A run that types keys in a window waits on the typing, not on the
+# processor, and DOSBox spends its cycles even on a guest that waits: there
+# 10000 are ample (a 25 ms key gap is 250000 instructions) and cost a reader
+# table run 3.1 s of processor against 7.7 s.
+CYCLES = 50000
+TYPED_CYCLES = 10000
 DOSBOX_CONFIG = """\
 [dosbox]
 machine={machine}
@@ -41,7 +47,7 @@ machine={machine}
 output=surface
 [cpu]
 core=normal
-cycles=fixed 50000
+cycles=fixed {cycles}
 [dos]
 keyboardlayout=none
 [mixer]
@@ -276,8 +282,9 @@ class DosFolders:
         mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
         if no_free_space:
             mount_c += " -freesize 0"
+        cycles = CYCLES if display is None else TYPED_CYCLES
         config.write_text(DOSBOX_CONFIG.format(machine=machine, mount_c=mount_c, programs=self.programs,
-                                               io=self.io))
+                                               io=self.io, cycles=cycles))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
             env["SDL_VIDEODRIVER"] = "dummy"

@@ -311,24 +311,24 @@ PACE_BATCH = [*marker("pace"), "A:\\READKEYS.COM 1610 %d PACE.TXT" % sum(1 for _
 PACE_FAILED = "pace: "
 
 
-def pace(m, next_phase, shown=None):
+def pace(m, next_phase, then=None):
     """Types the pace keys once the batch of PACE_BATCH asks for them and
-    waits for the marker of next_phase (or for shown, a line of the program
-    that follows it at once and may clear the marker away before it is
-    seen); problems when they did not all come.
-    Then z is typed until READKEYS ends, which shows the keys that did. A
-    machine that never gets that far has not run ZUV yet: its boot failed."""
+    waits for the marker of next_phase (or for then, a line of the program
+    that follows the marker and may clear it before a look at the screen);
+    problems when they did not all come. Then z is typed until READKEYS ends,
+    which shows the keys that did. A machine that never gets that far has not
+    run ZUV yet: its boot failed."""
     try:
         m.wait_line("@@pace")
     except MachineError as error:
         return [PACE_FAILED + f"the machine never came to the pace keys, before ZUV: {error}"]
     m.keys(key for key, _ in PACE_KEYS)
-    next_line = shown or "@@" + next_phase
-    if waited(m, next_line):
+    lines = ["@@" + next_phase] + ([then] if then else [])
+    if waited_any(m, lines):
         return []
     for _ in PACE_KEYS:
         m.key("z")
-        if waited(m, next_line, seconds=5):
+        if waited_any(m, lines, seconds=5):
             return []                        # pace_checked tells what came
     return [pace_failure("fewer keys (READKEYS still waits; the screen:\n%s\n)" % show(m.screen()), m)]
 
@@ -345,6 +345,15 @@ def pace_failure(arrived, m):
     return (PACE_FAILED + "without ZUV the BIOS gave %s for %s: keys held %d ms, %d ms apart, do not arrive as "
             "sent on this host now%s" % (arrived, lines_of(PACE_WORDS), machines.HOLD_MS, machines.PAUSE_MS,
                                        "; " + m.pace_problem() if m.pace_problem() else ""))
+
+
+def waited_any(m, lines, seconds=60):
+    """Whether a row reading one of lines (trailing blanks aside) came on the screen in time."""
+    try:
+        m.wait_for(lambda rows: any(row.rstrip() in lines for row in rows), " or ".join(map(repr, lines)), seconds)
+        return True
+    except MachineError:
+        return False
 
 
 def waited(m, line, seconds=60):
@@ -586,7 +595,7 @@ def edit_and_count(boot, setting):
              *saying("A:\\ZUV.COM", "Z2"),
              *marker("type"), "A:\\READKEYS.COM 1610 1 TYPED.TXT", "A:\\ZUVSTAT.COM > STAT.TXT", *marker("done")]
     with boot({}, batch, setting) as m:
-        problems = pace(m, "edit", shown=EDITOR_TITLE)
+        problems = pace(m, "edit", then=EDITOR_TITLE)
         if problems:
             return problems
         m.wait_line(EDITOR_TITLE)
@@ -627,7 +636,7 @@ PICKED_LAYOUT = scenarios.with_record(scenarios.with_record(DEFAULT_LAYOUT, 9, p
 def pick_typed(boot, setting):
     batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("edit"), "A:\\ZUVKBD.COM", *marker("done")]
     with boot({}, batch, setting) as m:
-        problems = pace(m, "edit", shown=EDITOR_TITLE)
+        problems = pace(m, "edit", then=EDITOR_TITLE)
         if problems:
             return problems
         m.wait_line(EDITOR_TITLE)

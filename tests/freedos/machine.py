@@ -30,6 +30,7 @@ HOLD_MS = 20
 PAUSE_MS = 60
 GUEST_TICKS = 2
 BIOS_TICKS = 0x46C
+TICKS_PER_SECOND = 18.2
 # A send-key that qemu took longer than this to answer, or a guest that took
 # longer than GUEST_LATE_MS for its ticks, was not at the pace.
 LATE_MS = PAUSE_MS
@@ -174,6 +175,9 @@ class Machine:
         time.sleep(HOLD_MS / 1000)
         released = time.monotonic()
         ticks = self.ticks()
+        # Two ticks take a tick's time at least: no look before then (each
+        # look is a monitor command, a millisecond of qemu's processor).
+        time.sleep((GUEST_TICKS - 1) / TICKS_PER_SECOND)
         while (self.ticks() - ticks) % 0x10000 < GUEST_TICKS:
             if time.monotonic() - released > SCREEN_SECONDS:
                 raise MachineError("the machine's clock stopped (its tick count stays %d)" % ticks)
