@@ -5,6 +5,7 @@
 
         cpu     8086
 %include "usage.inc"
+%include "hex_digits.inc"
         org     100h
 
 TICKS_PER_DAY   equ 1800B0h
@@ -66,43 +67,7 @@ show:
         mov     ax, 4C00h
         int     21h
 
-; In: AL = a hexadecimal digit. Out: AL = its value; a bad digit ends the
-; program with the usage.
-hex_digit:
-        sub     al, '0'
-        jb      usage
-        cmp     al, 9
-        jbe     .done
-        and     al, 0DFh           ; upper case, past the digits
-        sub     al, 'A' - '0' - 10
-        cmp     al, 10
-        jb      usage
-        cmp     al, 15
-        ja      usage
-.done:
-        ret
-
-; In: AX, DI = where its four digits go. Out: DI past them; DX kept.
-hex_word:
-        push    dx
-        mov     cx, 4
-.digit:
-        push    cx
-        mov     cl, 4
-        rol     ax, cl
-        pop     cx
-        mov     dl, al
-        and     dl, 0Fh
-        add     dl, '0'
-        cmp     dl, '9'
-        jbe     .store
-        add     dl, 'A' - '9' - 1
-.store:
-        mov     [di], dl
-        inc     di
-        loop    .digit
-        pop     dx
-        ret
+        HEX_DIGIT_ROUTINES
 
         USAGE_AND_FAIL
 
