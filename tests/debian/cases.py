@@ -23,6 +23,8 @@ _kernel = importlib.util.module_from_spec(_spec)
 sys.modules.setdefault("machine", guest)  # the kernel cases take SCREEN from their machine module; ours has it
 _spec.loader.exec_module(_kernel)
 KEYS, TYPED = _kernel.KEYS, _kernel.TYPED
+# A group's checks counted and its failures kept, as the kernel machines' are.
+Results = _kernel.Results
 
 # The unit's sandbox as systemd runs it (systemctl show).
 SANDBOX = [
@@ -54,19 +56,6 @@ SANDBOX = [
 # What the kernel says of the running driver: no capability, no new
 # privileges, a system call filter.
 DRIVER_STATUS = ["CapEff:\t0000000000000000", "NoNewPrivs:\t1", "Seccomp:\t2"]
-
-
-class Results:
-    def __init__(self, group):
-        self.group = group
-        self.passed = 0
-        self.failures = []
-
-    def check(self, what, got, expected):
-        if got == expected:
-            self.passed += 1
-        else:
-            self.failures.append("%s: %s: got %r, expected %r" % (self.group, what, got, expected))
 
 
 def wait_for(machine, test, seconds=30):
