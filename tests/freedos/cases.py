@@ -218,18 +218,9 @@ def reader_case(function):
         count = sum(1 for key in READER_KEYS if key[1] is not None)
 
     def run(boot, setting):
-        batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("type"),
-                 "A:\\READKEYS.COM %s %d KEYS.TXT" % (function, count), *marker("done")]
-        with boot({}, batch, setting) as m:
-            problems = pace(m, "type")
-            if problems:
-                return problems
-            m.keys(keys)
-            if not waited(m, "@@done"):
-                problems.append("READKEYS %s still waits after all %d keys were typed: fewer arrived"
-                                % (function, len(keys)))
-            files = m.finish()
-        problems = pace_checked(files, m) + problems
+        problems, files = typed_into_reader(boot, setting, "A:\\ZUV.COM", {}, function, count, keys)
+        if files is None:
+            return problems
         got = files.get("KEYS.TXT")
         if got != want:
             problems.append("READKEYS %s gave %s; expected %s" % (function, lines_of(got), lines_of(want)))
@@ -275,18 +266,10 @@ def table_case(function, mode, half):
     want = "".join(line + "\r\n" for line in driver_scenarios.reader_lines(function, words)).encode()
 
     def run(boot, setting):
-        batch = [*PACE_BATCH, "A:\\ZUV.COM TABLE.KBD > ZUV.TXT", *marker("type"),
-                 "A:\\READKEYS.COM %s %d KEYS.TXT" % (function, count), *marker("done")]
-        with boot({"TABLE.KBD": TABLE_LAYOUT}, batch, setting) as m:
-            problems = pace(m, "type")
-            if problems:
-                return problems
-            m.keys(keys)
-            if not waited(m, "@@done"):
-                problems.append("READKEYS %s still waits after all %d keys were typed: fewer arrived"
-                                % (function, len(keys)))
-            files = m.finish()
-        problems = pace_checked(files, m) + problems
+        problems, files = typed_into_reader(boot, setting, "A:\\ZUV.COM TABLE.KBD", {"TABLE.KBD": TABLE_LAYOUT},
+                                            function, count, keys)
+        if files is None:
+            return problems
         got = files.get("KEYS.TXT")
         if got != want:
             wrong = [f"{w} as {g}" for w, g in zip(lines_of(want).split(), lines_of(got).split()) if w != g]
@@ -309,6 +292,24 @@ PACE_KEYS = [("q", "1071"), (("shift", "w"), "1157"), ("caps_lock", None), ("e",
 PACE_WORDS = "".join(word + "\r\n" for _, word in PACE_KEYS if word).encode()
 PACE_BATCH = [*marker("pace"), "A:\\READKEYS.COM 1610 %d PACE.TXT" % sum(1 for _, w in PACE_KEYS if w)]
 PACE_FAILED = "pace: "
+
+
+def typed_into_reader(boot, setting, zuv, extra, function, count, keys):
+    """ZUV loaded by the command zuv (extra: files beside it), then keys
+    typed into READKEYS FUNCTION COUNT: (problems, the files the machine
+    left); no files when the pace keys already failed."""
+    batch = [*PACE_BATCH, zuv + " > ZUV.TXT", *marker("type"),
+             "A:\\READKEYS.COM %s %d KEYS.TXT" % (function, count), *marker("done")]
+    with boot(extra, batch, setting) as m:
+        problems = pace(m, "type")
+        if problems:
+            return problems, None
+        m.keys(keys)
+        if not waited(m, "@@done"):
+            problems.append("READKEYS %s still waits after all %d keys were typed: fewer arrived"
+                            % (function, len(keys)))
+        files = m.finish()
+    return pace_checked(files, m) + problems, files
 
 
 def pace(m, next_phase, then=None):
