@@ -40,22 +40,6 @@ std::string DriverObject(uint64_t start, uint32_t spaces)
     return object;
 }
 
-bool HasRow(TmuxSession& tmux, const std::string& text)
-{
-    std::u32string wanted = FromUtf8(text);
-    for (const std::u32string& row : tmux.Rows())
-        if (row == wanted) return true;
-    return false;
-}
-
-bool Contains(TmuxSession& tmux, const std::string& text)
-{
-    std::u32string wanted = FromUtf8(text);
-    for (const std::u32string& row : tmux.Rows())
-        if (row.find(wanted) != std::u32string::npos) return true;
-    return false;
-}
-
 class KeyboardTerminal : public ::testing::Test {
 protected:
     void SetUp() override

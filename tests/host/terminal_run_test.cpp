@@ -91,22 +91,6 @@ std::string Picture(const std::vector<std::u32string>& rows)
     return picture;
 }
 
-bool HasRow(TmuxSession& tmux, const std::string& text)
-{
-    std::u32string wanted = FromUtf8(text);
-    for (const std::u32string& row : tmux.Rows())
-        if (row == wanted) return true;
-    return false;
-}
-
-bool Contains(TmuxSession& tmux, const std::string& text)
-{
-    std::u32string wanted = FromUtf8(text);
-    for (const std::u32string& row : tmux.Rows())
-        if (row.find(wanted) != std::u32string::npos) return true;
-    return false;
-}
-
 void WriteWords(const std::string& path, const std::vector<uint16_t>& words)
 {
     std::string bytes;

@@ -233,3 +233,19 @@ std::string TmuxSession::Run(std::vector<std::string> arguments)
     if (error == 0) waitpid(child, nullptr, 0);
     return output;
 }
+
+bool HasRow(TmuxSession& tmux, const std::string& text)
+{
+    std::u32string wanted = FromUtf8(text);
+    for (const std::u32string& row : tmux.Rows())
+        if (row == wanted) return true;
+    return false;
+}
+
+bool Contains(TmuxSession& tmux, const std::string& text)
+{
+    std::u32string wanted = FromUtf8(text);
+    for (const std::u32string& row : tmux.Rows())
+        if (row.find(wanted) != std::u32string::npos) return true;
+    return false;
+}

@@ -50,6 +50,10 @@ private:
     std::string socket_;
 };
 
+// Whether a row of the pane is text, or holds it.
+bool HasRow(TmuxSession& tmux, const std::string& text);
+bool Contains(TmuxSession& tmux, const std::string& text);
+
 // Malformed bytes read as U+FFFD, one each.
 std::u32string FromUtf8(const std::string& text);
 std::string ToUtf8(const std::u32string& text);
