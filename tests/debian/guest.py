@@ -6,12 +6,14 @@ as a root shell command and answers there. Keys go in through QMP: send-key
 into the emulated PS/2 keyboard, input-send-event into a USB keyboard
 plugged in with display=SCREEN.
 """
-import json
 import os
-import socket
 import subprocess
+import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from qemu_link import MachineError, Qmp, connect  # noqa: E402
 
 BOOT_SECONDS = 300
 ANSWER_SECONDS = 60
@@ -21,10 +23,6 @@ HOLD_MS = 20
 PAUSE_SECONDS = 0.04
 SCREEN = "screen"
 READY = "machine ready"
-
-
-class MachineError(Exception):
-    pass
 
 
 class Machine:
@@ -66,32 +64,15 @@ class Machine:
                                      stderr=open(os.path.join(folder, "qemu.log"), "wb"))
         self.serial = self.qmp = None
         try:
-            self.serial = self._connect("serial")
+            self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
             threading.Thread(target=self._read_serial, daemon=True).start()
-            self.qmp = self._connect("qmp")
-            self.qmp_file = self.qmp.makefile("rwb")
-            self._qmp_read()  # the greeting
-            self.command("qmp_capabilities")
+            self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
             started = time.monotonic()
             self.wait_ready(0)
             self.boot_seconds = time.monotonic() - started
         except BaseException:
             self.stop()
             raise
-
-    def _connect(self, name):
-        path = os.path.join(self.folder, name)
-        deadline = time.monotonic() + 10
-        while True:
-            try:
-                s = socket.socket(socket.AF_UNIX)
-                s.connect(path)
-                return s
-            except (FileNotFoundError, ConnectionRefusedError):
-                s.close()
-                if time.monotonic() > deadline or self.qemu.poll() is not None:
-                    raise MachineError("qemu gave no %s socket (see %s/qemu.log)" % (name, self.folder))
-                time.sleep(0.02)
 
     def _read_serial(self):
         pending = b""
@@ -131,23 +112,9 @@ class Machine:
         self.serial.sendall(b"sync; systemctl reboot --force\n")
         self.wait_ready(start)
 
-    def _qmp_read(self):
-        while True:
-            line = self.qmp_file.readline()
-            if not line:
-                raise MachineError("qemu closed QMP (see %s/qemu.log)" % self.folder)
-            message = json.loads(line)
-            if "event" not in message:
-                return message
-
     def command(self, name, **arguments):
         """A QMP command; its answer's return value."""
-        self.qmp_file.write(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
-        self.qmp_file.flush()
-        answer = self._qmp_read()
-        if "error" in answer:
-            raise MachineError("QMP %s: %s" % (name, answer["error"].get("desc")))
-        return answer["return"]
+        return self.qmp.command(name, **arguments)
 
     def run(self, shell_line, seconds=ANSWER_SECONDS):
         """Runs a shell line in the guest; the lines it printed."""

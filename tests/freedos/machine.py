@@ -7,14 +7,16 @@ pace: each is held HOLD_MS, and the next goes PAUSE_MS after its release.
 What the guest made of them is read from the text screen (HMP xp of B800h)
 or from the files it wrote.
 """
-import json
 import os
 import pathlib
 import shutil
-import socket
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from qemu_link import MachineError, Qmp, connect  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 DOS_TESTS = ROOT / "tests" / "dos"
@@ -36,10 +38,6 @@ TICKS_PER_SECOND = 18.2
 LATE_MS = PAUSE_MS
 GUEST_LATE_MS = 1000
 COLUMNS = 80
-
-
-class MachineError(Exception):
-    pass
 
 
 def mtools(*words):
@@ -84,44 +82,14 @@ class Machine:
                                      stderr=open(os.path.join(folder, "qemu.log"), "wb"))
         self.qmp = None
         try:
-            self.qmp = self._connect(socket_path)
-            self.qmp_file = self.qmp.makefile("rwb")
-            self._read()  # the greeting
-            self.execute("qmp_capabilities")
+            self.qmp = Qmp(connect(socket_path, self.qemu, self.folder, "QMP", seconds=20), self.folder)
         except BaseException:
             self.stop()
             raise
 
-    def _connect(self, path):
-        deadline = time.monotonic() + 20
-        while True:
-            s = socket.socket(socket.AF_UNIX)
-            try:
-                s.connect(path)
-                return s
-            except (FileNotFoundError, ConnectionRefusedError):
-                s.close()
-                if time.monotonic() > deadline or self.qemu.poll() is not None:
-                    raise MachineError("qemu gave no QMP socket (see %s/qemu.log)" % self.folder)
-                time.sleep(0.02)
-
-    def _read(self):
-        while True:
-            line = self.qmp_file.readline()
-            if not line:
-                raise MachineError("qemu closed QMP (see %s/qemu.log)" % self.folder)
-            message = json.loads(line)
-            if "event" not in message:
-                return message
-
     def execute(self, name, **arguments):
         """A QMP command; its answer's return value."""
-        self.qmp_file.write(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
-        self.qmp_file.flush()
-        answer = self._read()
-        if "error" in answer:
-            raise MachineError("QMP %s: %s" % (name, answer["error"].get("desc")))
-        return answer["return"]
+        return self.qmp.command(name, **arguments)
 
     def memory(self, address, count):
         """count bytes of guest memory from address, through HMP's xp."""
