@@ -18,9 +18,12 @@ const POLL_MS = 40;
 
 function conf(start) {
     return [
-        "[sdl]", "output=surface",
+        // Nothing looks at the drawn frames (the screens are read from video
+        // memory): drawing one in ten halves what an idle machine costs.
+        "[sdl]", "output=surface", "[render]", "frameskip=10",
         "[cpu]", `cputype=${start.cputype}`, "core=normal", `cycles=${start.cycles}`,
-        "[dosbox]", `machine=${start.machine}`,
+        // Without the BIOS logo's pause of a second, spent spinning a core.
+        "[dosbox]", `machine=${start.machine}`, "fastbioslogo=true",
         // The shell flushes the keyboard through INT 16h before a program by
         // default, which would eat a key feeder's script.
         "[dos]", "keyboardlayout=none", "command shell flush keyboard buffer=false",

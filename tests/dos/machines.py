@@ -36,15 +36,19 @@ TICKS_PER_DAY = 0x1800B0
 # for a key; 30000 to 100000 come out about even, 10000 and 200000 slower.
 # A run that types keys in a window waits on the typing, not on the
 # processor, and DOSBox spends its cycles even on a guest that waits: there
-# 10000 are ample (a 25 ms key gap is 250000 instructions) and cost a reader
-# table run 3.1 s of processor against 7.7 s.
+# 3000 are ample (a 25 ms key gap is 75000 instructions) and cost a reader
+# table run 1.5 s of processor against 2.4 s at 10000 (7.7 s at max).
 CYCLES = 50000
-TYPED_CYCLES = 10000
+TYPED_CYCLES = 3000
+# Nothing looks at the drawn frames (the screens are read from video memory).
+FRAMESKIP = 10
 DOSBOX_CONFIG = """\
 [dosbox]
 machine={machine}
 [sdl]
 output=surface
+[render]
+frameskip={frameskip}
 [cpu]
 core=normal
 cycles=fixed {cycles}
@@ -284,7 +288,7 @@ class DosFolders:
             mount_c += " -freesize 0"
         cycles = CYCLES if display is None else TYPED_CYCLES
         config.write_text(DOSBOX_CONFIG.format(machine=machine, mount_c=mount_c, programs=self.programs,
-                                               io=self.io, cycles=cycles))
+                                               io=self.io, cycles=cycles, frameskip=FRAMESKIP))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
             env["SDL_VIDEODRIVER"] = "dummy"
