@@ -332,8 +332,9 @@ def ended_problem(code, folders):
     return ""
 
 
-# A machine made to fail, for the tests of the runner: KIND:NAME, where NAME
-# is the run's (a scenario's name) and KIND one of MACHINE_FAULTS.
+# Machines made to fail, for the tests of the runner: KIND:NAME, where NAME
+# is the run's (a scenario's name) and KIND one of MACHINE_FAULTS; several
+# are separated by commas.
 FAULT_VARIABLE = "ZUV_DOS_MACHINE_FAULT"
 MACHINE_FAULTS = {"start": "the emulator cannot be started", "window": "its window never appears",
                   "timeout": "it runs out of time", "results": "it leaves no result file",
@@ -341,10 +342,13 @@ MACHINE_FAULTS = {"start": "the emulator cannot be started", "window": "its wind
 
 
 def machine_fault(name):
-    kind, _, target = os.environ.get(FAULT_VARIABLE, "").partition(":")
-    if kind and kind not in MACHINE_FAULTS:
-        raise RuntimeError(f"{FAULT_VARIABLE}: no such fault {kind!r}")
-    return kind if target == name else ""
+    for fault in filter(None, os.environ.get(FAULT_VARIABLE, "").split(",")):
+        kind, _, target = fault.partition(":")
+        if kind not in MACHINE_FAULTS:
+            raise RuntimeError(f"{FAULT_VARIABLE}: no such fault {kind!r}")
+        if target == name:
+            return kind
+    return ""
 
 
 def run_dos_commands(commands, builds, io_files, programs=None):
