@@ -2,8 +2,9 @@
 // DOSBox-X under Node (the npm package emulators), driven a request a line:
 // JSON requests on standard input, one JSON answer line each on the file
 // descriptor given as the argument, written at once (the emulator's own
-// messages go to standard output). tests/dos/dosbox_x.py speaks this; see
-// there for the requests.
+// messages go to standard output). After an exit request the next start
+// makes a fresh machine (with the module compiled once); standard input's
+// end ends Node. tests/dos/dosbox_x.py speaks this; see there for the requests.
 "use strict";
 
 const fs = require("fs");
@@ -65,7 +66,7 @@ async function exists(ci, name) {
 async function waitForText(state, text, seconds) {
     const deadline = Date.now() + seconds * 1000;
     while (Date.now() < deadline) {
-        if (state.said.includes(text)) return true;
+        if (state.said.text.includes(text)) return true;
         await sleep(POLL_MS);
     }
     return false;
@@ -87,11 +88,14 @@ async function handle(state, request) {
         globalThis.emulators.pathPrefix = DIST;
         const files = Object.entries(start.files).map(([name, data]) => ({ path: name, contents: ownBytes(data) }));
         files.push({ path: "RUN.BAT", contents: new Uint8Array(Buffer.from(start.batch.join("\r\n") + "\r\n")) });
-        state.said = "";
+        if (state.ci) return { error: "a machine is running already" };
+        // This machine's output only: an earlier one's cannot end this batch.
+        const said = { text: "" };
+        state.said = said;
         state.ci = await globalThis.emulators.dosboxXNode([{ dosboxConf: conf(start), jsdosConf: { version: "8" } },
             ...files]);
         // Only the newest output is searched: enough for the marker.
-        state.ci.events().onStdout((text) => { state.said = (state.said + text).slice(-4096); });
+        state.ci.events().onStdout((text) => { said.text = (said.text + text).slice(-4096); });
         state.ci.events().onFrameSize(() => {});
         state.ci.events().onFrame(() => {});
         return { ok: true };
@@ -117,6 +121,7 @@ async function handle(state, request) {
     }
     if (request.exit) {
         await ci.exit();
+        state.ci = null;
         return { ok: true };
     }
     return { error: `unknown request ${JSON.stringify(request)}` };
@@ -133,8 +138,8 @@ async function main() {
             answer = { error: String(error && error.message || error) };
         }
         fs.writeSync(ANSWERS, JSON.stringify(answer) + "\n");
-        if (JSON.parse(line).exit) break;
     }
+    // Standard input closed: whoever drove the machines is gone.
     process.exit(0);
 }
 

@@ -66,6 +66,23 @@ def missing():
     return ""
 
 
+# Nodes of this process with no machine running. Node's start and the
+# emulator's compiling cost half of a short run; each start makes a fresh
+# machine of its own (a new instance, its own memory and drive).
+IDLE = []
+
+
+def start_node():
+    """(process, its answers, its log) of a new Node running RUNNER."""
+    answers, theirs = os.pipe()
+    # What Node and the emulator say, for the message when they fail.
+    log = tempfile.TemporaryFile()
+    process = subprocess.Popen(["node", *NODE_FLAGS, str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
+                               stdout=log, stderr=log, pass_fds=(theirs,), text=True)
+    os.close(theirs)
+    return process, os.fdopen(answers, encoding="ascii"), log
+
+
 class MachineError(RuntimeError):
     pass
 
@@ -94,18 +111,23 @@ class DosboxX:
         why = missing()
         if why:
             raise MachineError(f"no DOSBox-X: {why}")
-        answers, theirs = os.pipe()
-        # What Node and the emulator say, for the message when they fail.
-        self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(["node", *NODE_FLAGS, str(RUNNER), str(theirs)], stdin=subprocess.PIPE,
-                                        stdout=self.log, stderr=self.log, pass_fds=(theirs,), text=True)
-        os.close(theirs)
-        self.answers = os.fdopen(answers, encoding="ascii")
-        self.watchdog = threading.Timer(LIFETIME_SECONDS, self.process.kill)
+        self.process, self.answers, self.log = IDLE.pop() if IDLE else start_node()
+        # Where this machine's messages begin in the log.
+        self.log_start = self.log.seek(0, os.SEEK_END)
+        self.expired = False
+        self.watchdog = threading.Timer(LIFETIME_SECONDS, self.expire)
         self.watchdog.daemon = True
         self.watchdog.start()
-        self.ask({"start": {"cputype": cputype, "machine": machine, "cycles": cycles, "batch": list(batch),
-                            "files": {name: base64.b64encode(data).decode() for name, data in files.items()}}})
+        try:
+            self.ask({"start": {"cputype": cputype, "machine": machine, "cycles": cycles, "batch": list(batch),
+                                "files": {name: base64.b64encode(data).decode() for name, data in files.items()}}})
+        except MachineError:
+            self.close()
+            raise
+
+    def expire(self):
+        self.expired = True
+        self.process.kill()
 
     def ask(self, request):
         try:
@@ -126,7 +148,7 @@ class DosboxX:
 
     def last_words(self):
         """The end of what Node and the emulator wrote."""
-        self.log.seek(0)
+        self.log.seek(self.log_start)
         lines = [line for line in self.log.read().decode(errors="replace").splitlines() if line.strip()]
         said = [line for line in lines if "Error" in line or "error" in line][:2] + lines[-1:]
         return " | ".join(line[:300] for line in said) or "nothing"
@@ -158,14 +180,20 @@ class DosboxX:
         return {name: base64.b64decode(data) for name, data in self.ask({"files": True})["files"].items()}
 
     def close(self):
-        self.watchdog.cancel()
+        """Ends the machine; its Node waits for the next one of this process."""
+        ended = False
         if self.process.poll() is None:
             try:
                 self.ask({"exit": True})
-                self.process.wait(timeout=10)
-            except (MachineError, OSError, subprocess.TimeoutExpired):
-                self.process.kill()
-                self.process.wait()
+                ended = True
+            except (MachineError, OSError):
+                pass
+        self.watchdog.cancel()
+        if ended and not self.expired and self.process.poll() is None:
+            IDLE.append((self.process, self.answers, self.log))
+            return
+        self.process.kill()
+        self.process.wait()
         self.answers.close()
         self.log.close()
 
