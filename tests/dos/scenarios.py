@@ -611,6 +611,8 @@ BY_NAME = {scenario.name: scenario for scenario in SCENARIOS}
 
 # The DOS tools, run one after the other in one DOSBox:
 # (command, exit code, what standard output must contain).
+# A script of no keys, whose feeder writes no dump.
+EMPTY_KEYS = "EMPTY.KEY"
 TOOL_CHECKS = [
     ("KEYFEED.COM", 1, b"Usage: KEYFEED"),
     ("KEYFEED.COM E:\\NONE.KEY", 1, b"cannot read the script"),
@@ -626,6 +628,15 @@ TOOL_CHECKS = [
     ("TICKS.COM 123456789", 1, b"Usage: TICKS"),
     # An erase fault needs its error.
     ("DOSFAULT.COM E", 1, b"Usage: DOSFAULT"),
+    # KEYFEED /U takes off the feeder loaded last, one at a time, and none
+    # that a program loaded after it has taken INT 21h from.
+    ("KEYFEED.COM /X", 1, b"Usage: KEYFEED"),
+    ("KEYFEED.COM /U", 0, b"KEYFEED: unloaded\r\n"),
+    ("KEYFEED.COM /U", 0, b"KEYFEED: unloaded\r\n"),
+    ("KEYFEED.COM /U", 1, b"KEYFEED: not loaded\r\n"),
+    (f"KEYFEED.COM E:\\{EMPTY_KEYS}", 0, b"script loaded"),
+    ("DOSFAULT.COM R", 0, b"DOSFAULT: loaded"),
+    ("KEYFEED.COM /U", 1, b"KEYFEED: not unloaded: its interrupts are taken over\r\n"),
 ]
 PROBE_KEYS = "keyfeed-probe.keys"
 # The top row at each dump: taken when the dump mark was met, inside DOS.

@@ -2,6 +2,7 @@
 ; INT 16h and writes the screen at the script's dump marks.
 ;
 ;   KEYFEED SCRIPT
+;   KEYFEED /U         unload the feeder loaded last
 ;
 ; The script is a run of little-endian BIOS key words (scan code * 256 +
 ; character); FFFFh is a dump mark. A key read (INT 16h AH=00h/10h) takes the
@@ -348,10 +349,13 @@ slots:
 
 ; ---------------------------------------------------------------- installer
 install:
+        cld
         mov     si, 81h
         call    skip_blanks
         cmp     byte [si], 0Dh
         je      usage
+        cmp     byte [si], '/'
+        je      unload_switch
         ; The script's name, and its folder as the dumps' folder.
         mov     di, dumpName
         mov     bx, di
@@ -411,6 +415,66 @@ install:
         mov     ax, 3100h
         int     21h
 
+; KEYFEED /U: the vectors go back to what the feeder found, and its memory
+; to DOS, when all three are still its own (another program on top keeps it).
+unload_switch:
+        mov     al, [si + 1]
+        or      al, 20h
+        cmp     al, 'u'
+        jne     usage
+        mov     al, [si + 2]
+        cmp     al, ' '
+        jbe     unload
+        jmp     usage
+unload:
+        GET_VECTOR 16h
+        mov     bp, es
+        mov     ax, cs
+        cmp     bp, ax
+        je      not_loaded
+        cmp     bx, int16_hook
+        jne     not_loaded
+        ; The same hook there as here: a feeder of this build.
+        mov     si, int16_hook
+        mov     di, si
+        mov     cx, enter_own_stack - int16_hook
+        repe cmpsb
+        jne     not_loaded
+        GET_VECTOR 21h
+        mov     ax, es
+        cmp     ax, bp
+        jne     taken_over
+        cmp     bx, int21_hook
+        jne     taken_over
+        GET_VECTOR 20h
+        mov     ax, es
+        cmp     ax, bp
+        jne     taken_over
+        cmp     bx, int20_hook
+        jne     taken_over
+        mov     es, bp
+        push    ds
+        lds     dx, [es:old16]
+        SET_VECTOR 16h
+        lds     dx, [es:old21]
+        SET_VECTOR 21h
+        lds     dx, [es:old20]
+        SET_VECTOR 20h
+        pop     ds
+        mov     ah, 49h
+        int     21h
+        mov     dx, unloadedText
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4C00h
+        int     21h
+not_loaded:
+        mov     dx, notLoadedText
+        jmp     fail
+taken_over:
+        mov     dx, takenOverText
+        jmp     fail
+
 skip_blanks:
         cmp     byte [si], ' '
         je      .skip
@@ -437,7 +501,10 @@ fail:
         int     21h
 
 loadedText      db 'KEYFEED: script loaded', 13, 10, '$'
-usageText       db 'Usage: KEYFEED SCRIPT', 13, 10, '$'
+usageText       db 'Usage: KEYFEED SCRIPT | /U', 13, 10, '$'
+unloadedText    db 'KEYFEED: unloaded', 13, 10, '$'
+notLoadedText   db 'KEYFEED: not loaded', 13, 10, '$'
+takenOverText   db 'KEYFEED: not unloaded: its interrupts are taken over', 13, 10, '$'
 cannotReadText  db 'KEYFEED: cannot read the script', 13, 10, '$'
 tooLongText     db 'KEYFEED: script too long', 13, 10, '$'
 
