@@ -59,11 +59,9 @@ nosound=true
 [midi]
 mpu401=none
 [autoexec]
-{mount_c}
+{mounts}
 mount d {programs}
-mount e {io}
-c:
-call e:\\run.bat
+{start}
 exit
 """
 
@@ -261,6 +259,7 @@ class DosFolders:
     io: pathlib.Path
     unprivileged: bool = False      # run DOSBox as "nobody" rather than as root
     fault: str = ""                 # a way for this machine to fail (FAULT_VARIABLE)
+    runs: int = 1                   # scenarios run one after the other (run_dos_group)
 
     @staticmethod
     def make(name, builds):
@@ -274,21 +273,24 @@ class DosFolders:
         shutil.copy(DEFAULT_LAYOUT, folders.programs)
         return folders
 
-    def dosbox(self, batch, display=None, floppy=None, no_free_space=False, machine="svga_s3"):
+    def dosbox(self, batch, display=None, floppy=None, no_free_space=False, machine="svga_s3", mounted=True):
         """The command that runs batch (lines) in DOSBox, and its environment:
         no window, or one on the X display; C: is the floppy image when given,
         or a folder that DOS sees with no free space; machine DOSBox's machine
-        type (its default: a VGA)."""
+        type (its default: a VGA). Not mounted: the batch mounts C: and E:
+        itself and runs from F:, the folder io."""
         if self.fault == "timeout":
             batch = ["D:\\KEYWAIT.COM", *batch]     # a key that never comes
         (self.io / "RUN.BAT").write_bytes(("\r\n".join(batch) + "\r\n").encode("ascii"))
         config = self.root / "dosbox.conf"
-        mount_c = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {self.work}"
-        if no_free_space:
-            mount_c += " -freesize 0"
+        if mounted:
+            mounts = [drive_c(self.work, floppy, no_free_space), f"mount e {self.io}"]
+            start = "c:\ncall e:\\run.bat"
+        else:
+            mounts, start = [f"mount f {self.io}"], "f:\ncall f:\\run.bat"
         cycles = CYCLES if display is None else TYPED_CYCLES
-        config.write_text(DOSBOX_CONFIG.format(machine=machine, mount_c=mount_c, programs=self.programs,
-                                               io=self.io, cycles=cycles, frameskip=FRAMESKIP))
+        config.write_text(DOSBOX_CONFIG.format(machine=machine, mounts="\n".join(mounts), programs=self.programs,
+                                               start=start, cycles=cycles, frameskip=FRAMESKIP))
         env = dict(os.environ, HOME=str(self.root))
         if display is None:
             env["SDL_VIDEODRIVER"] = "dummy"
@@ -306,7 +308,7 @@ class DosFolders:
 
     def time_limit(self):
         """The seconds DOSBox may run."""
-        return 1 if self.fault == "timeout" else RUN_SECONDS
+        return 1 if self.fault == "timeout" else RUN_SECONDS * self.runs
 
     def window_class(self):
         """The window class type_keys looks for: DOSBox's."""
@@ -318,6 +320,13 @@ class DosFolders:
             for path in self.io.iterdir():
                 path.unlink()
         return files_in(self.io)
+
+
+def drive_c(work, floppy=None, no_free_space=False):
+    """DOSBox's command that makes C: the folder work, the floppy image
+    floppy when given, or work with no free space."""
+    mount = f"imgmount c {floppy} -t floppy" if floppy else f"mount c {work}"
+    return mount + (" -freesize 0" if no_free_space else "")
 
 
 def ended_problem(code, folders):
@@ -402,6 +411,43 @@ def dos_batch(scenario):
     return lines
 
 
+def lay_out_run(scenario, builds, folders, work, io):
+    """The scenario's program on D:, its files in work (or on a floppy image
+    beside it, which it gives), its key script and driver block in io."""
+    shutil.copy(builds.com(scenario.program), folders.programs)
+    lay_out_files(work, scenario)
+    for name in scenario.read_only:
+        if not make_read_only(work / name, immutable=os.geteuid() == 0):
+            folders.unprivileged = True
+    (io / "KEYS.BIN").write_bytes(compile_keys(scenario.keys))
+    if scenario.driver is not None:
+        (io / "BLOCK.BIN").write_bytes(scenario.driver)
+    if not scenario.full_floppy:
+        return None
+    floppy = work.parent / f"{work.name}.img"
+    make_full_floppy(floppy, work)
+    for path in work.iterdir():
+        path.unlink()
+    return floppy
+
+
+def take_results(outcome, scenario, left, work, floppy):
+    """Fills outcome from the files the run left on E: (left) and C:."""
+    if "RC.TXT" in left:
+        outcome.exit_code = int(left["RC.TXT"].strip())
+    elif not outcome.problem:
+        outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
+    outcome.problem = outcome.problem or load_problem(scenario, left)
+    outcome.stdout = left.get("OUT.TXT", b"")
+    outcome.dumps = dumps_in(left)
+    outcome.files = floppy_files(floppy, work) if floppy else files_in(work)
+
+
+def missing_program(scenario, builds):
+    com = builds.com(scenario.program)
+    return "" if com.exists() else f"{com} is missing (make dos builds it)"
+
+
 def run_dos(scenario, builds, keep=False, display=None):
     """Runs the scenario in DOSBox: headless, or in a window on display (an
     X display name) when it types real keys."""
@@ -410,23 +456,10 @@ def run_dos(scenario, builds, keep=False, display=None):
     folders = DosFolders.make(scenario.name, builds)
     work, io = folders.work, folders.io
     try:
-        com = builds.com(scenario.program)
-        if not com.exists():
-            outcome.problem = f"{com} is missing (make dos builds it)"
+        outcome.problem = missing_program(scenario, builds)
+        if outcome.problem:
             return outcome
-        shutil.copy(com, folders.programs)
-        lay_out_files(work, scenario)
-        for name in scenario.read_only:
-            if not make_read_only(work / name, immutable=os.geteuid() == 0):
-                folders.unprivileged = True
-        (io / "KEYS.BIN").write_bytes(compile_keys(scenario.keys))
-        if scenario.driver is not None:
-            (io / "BLOCK.BIN").write_bytes(scenario.driver)
-        floppy = folders.root / "c.img" if scenario.full_floppy else None
-        if floppy:
-            make_full_floppy(floppy, work)
-            for path in work.iterdir():
-                path.unlink()
+        floppy = lay_out_run(scenario, builds, folders, work, io)
         command, env = folders.dosbox(dos_batch(scenario), display, floppy, scenario.no_free_space)
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
@@ -439,19 +472,120 @@ def run_dos(scenario, builds, keep=False, display=None):
                     dosbox.terminate()
             dosbox.wait()
         outcome.problem = outcome.problem or ended_problem(dosbox.returncode, folders)
-        left = folders.results()
-        if "RC.TXT" in left:
-            outcome.exit_code = int(left["RC.TXT"].strip())
-        elif not outcome.problem:
-            outcome.problem = "DOSBox ended without RC.TXT (timed out or the batch failed)"
-        outcome.problem = outcome.problem or load_problem(scenario, left)
-        outcome.stdout = left.get("OUT.TXT", b"")
-        outcome.dumps = dumps_in(left)
-        outcome.files = floppy_files(floppy, work) if floppy else files_in(work)
+        take_results(outcome, scenario, folders.results(), work, floppy)
         return outcome
     finally:
         outcome.seconds = time.monotonic() - started
         finish(folders.root, work, scenario, keep)
+
+
+# Scenarios that share a DOSBox, at most this many: DOSBox's start (its
+# splash screen spins a core for 0.6 s) costs more than most scenarios.
+GROUP_SIZE = 4
+UNLOADED_FEEDER = b"KEYFEED: unloaded\r\n"
+# A program that writes the interrupt vectors (0000:0000, 1024 bytes) to
+# standard output: each run of a group must begin with the first one's, and
+# with as much free memory (MEMFREE).
+VECTORS_PROGRAM = bytes([0x1E, 0x31, 0xC0, 0x8E, 0xD8, 0x31, 0xD2,   # push ds; ds = 0; dx = 0
+                         0xB9, 0x00, 0x04, 0xBB, 0x01, 0x00,         # cx = 1024; bx = 1
+                         0xB4, 0x40, 0xCD, 0x21, 0x1F, 0xC3])        # write; pop ds; ret
+
+
+def leaves_resident(scenario):
+    """Whether the scenario leaves a resident program besides its feeder
+    (the driver, DOSFAULT), which KEYFEED /U cannot take off."""
+    return scenario.driver is not None or bool(scenario.dos_fault)
+
+
+def dos_groups(selected, size=GROUP_SIZE):
+    """The scenarios run in DOSBox without a window, in groups that share a
+    DOSBox: each run but the last takes its feeder off after it and leaves
+    nothing resident, so the next finds DOS as a fresh one is; one that
+    leaves a resident program is last in its group. A machine made to
+    fail (FAULT_VARIABLE) runs alone."""
+    alone = [[s] for s in selected if machine_fault(s.name)]
+    rest = [s for s in selected if not machine_fault(s.name)]
+    lasts = [s for s in rest if leaves_resident(s)]
+    groups = [[] for _ in lasts]
+    for scenario in (s for s in rest if not leaves_resident(s)):
+        room = [group for group in groups if len(group) < size - 1]
+        if not room:
+            groups.append([])
+            room = groups[-1:]
+        min(room, key=len).append(scenario)
+    for group, last in zip(groups, lasts):
+        group.append(last)
+    return alone + [group for group in groups if group]
+
+
+def disturbed(before, number, left):
+    """How the run numbered number of a group does not find DOS as the first
+    did (left: the group's files on F:); before: the name of the run before
+    it. "" when it does."""
+    said = left.get(f"UNLOAD{number - 1}.TXT")
+    if said != UNLOADED_FEEDER:
+        return f"the feeder of {before}, run before it in this DOSBox, was not taken off: {said!r}"
+    first, now = left.get("VECTORS1.BIN"), left.get(f"VECTORS{number}.BIN")
+    if first is None or len(first) != 1024 or now != first:
+        changed = [f"{n:02X}h" for n in range(256) if not now or now[4 * n:4 * n + 4] != first[4 * n:4 * n + 4]]
+        return f"after {before} in this DOSBox the interrupt vectors differ from the first run's: {changed[:8]}"
+    if left.get(f"FREE{number}.TXT") != left.get("FREE1.TXT"):
+        return (f"after {before} in this DOSBox DOS has {left.get(f'FREE{number}.TXT')!r} paragraphs free, "
+                f"the first run {left.get('FREE1.TXT')!r}")
+    return ""
+
+
+def run_dos_group(group, builds, keep=False):
+    """Runs the scenarios one after the other in one DOSBox, each with a C:
+    and an E: of its own; their Outcomes in order."""
+    if len(group) == 1:
+        return [run_dos(group[0], builds, keep)]
+    started = time.monotonic()
+    outcomes = [Outcome("DOS") for _ in group]
+    folders = DosFolders.make("group", builds)
+    folders.runs = len(group)
+    places = []
+    try:
+        (folders.programs / "VECTORS.COM").write_bytes(VECTORS_PROGRAM)
+        batch = ["@ECHO OFF"]
+        for number, (scenario, outcome) in enumerate(zip(group, outcomes), 1):
+            work, io = folders.root / f"c{number}", folders.root / f"e{number}"
+            work.mkdir()
+            io.mkdir()
+            places.append((work, io, None))
+            outcome.problem = missing_program(scenario, builds)
+            if outcome.problem:
+                continue
+            floppy = lay_out_run(scenario, builds, folders, work, io)
+            places[-1] = (work, io, floppy)
+            batch += [f"D:\\VECTORS.COM > F:\\VECTORS{number}.BIN", f"D:\\MEMFREE.COM > F:\\FREE{number}.TXT"]
+            batch += [drive_c(work, floppy, scenario.no_free_space) + " > NUL", f"MOUNT E {io} > NUL"]
+            batch += dos_batch(scenario)[1:]
+            # The next run's program gets the environment a fresh DOSBox has.
+            batch.append("SET RC=")
+            if number < len(group):
+                batch.append(f"D:\\KEYFEED.COM /U > F:\\UNLOAD{number}.TXT")
+            batch += ["F:", "MOUNT -U C > NUL", "MOUNT -U E > NUL"]
+        command, env = folders.dosbox(batch, mounted=False)
+        with open(folders.root / "dosbox.log", "wb") as log:
+            ended = subprocess.run(command, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        problem = ended_problem(ended.returncode, folders)
+        left = folders.results()
+        for number, (scenario, outcome, (work, io, floppy)) in enumerate(zip(group, outcomes, places), 1):
+            if outcome.problem:
+                continue
+            outcome.problem = problem or (disturbed(group[number - 2].name, number, left) if number > 1 else "")
+            take_results(outcome, scenario, files_in(io), work, floppy)
+        return outcomes
+    finally:
+        for outcome in outcomes:
+            outcome.seconds = (time.monotonic() - started) / len(group)
+        for (work, _, _), scenario in zip(places, group):
+            release(work, scenario.read_only)
+        if keep:
+            print(f"kept {folders.root}", file=sys.stderr)
+        else:
+            shutil.rmtree(folders.root, ignore_errors=True)
 
 
 def finish(root, work, scenario, keep):
