@@ -246,7 +246,7 @@ UNLOAD_REFUSED = b"ZUV: not unloaded: a program loaded after ZUV has taken over 
 # The key cases need nothing from one another once ZUV is loaded: they are
 # dealt over this many DOSBox windows, each on a display of its own, which
 # type side by side.
-TYPING_RUNS = 4
+TYPING_RUNS = 2
 
 
 def typing_groups(cases, runs=TYPING_RUNS):
