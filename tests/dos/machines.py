@@ -518,19 +518,19 @@ def dos_groups(selected, size=GROUP_SIZE):
     return alone + [group for group in groups if group]
 
 
-def disturbed(before, number, left):
+def disturbed(before, number, left, machine="DOSBox"):
     """How the run numbered number of a group does not find DOS as the first
-    did (left: the group's files on F:); before: the name of the run before
-    it. "" when it does."""
+    did (left: the group's files, by name); before: the name of the run
+    before it. "" when it does."""
     said = left.get(f"UNLOAD{number - 1}.TXT")
     if said != UNLOADED_FEEDER:
-        return f"the feeder of {before}, run before it in this DOSBox, was not taken off: {said!r}"
+        return f"the feeder of {before}, run before it on this {machine}, was not taken off: {said!r}"
     first, now = left.get("VECTORS1.BIN"), left.get(f"VECTORS{number}.BIN")
     if first is None or len(first) != 1024 or now != first:
         changed = [f"{n:02X}h" for n in range(256) if not now or now[4 * n:4 * n + 4] != first[4 * n:4 * n + 4]]
-        return f"after {before} in this DOSBox the interrupt vectors differ from the first run's: {changed[:8]}"
+        return f"after {before} on this {machine} the interrupt vectors differ from the first run's: {changed[:8]}"
     if left.get(f"FREE{number}.TXT") != left.get("FREE1.TXT"):
-        return (f"after {before} in this DOSBox DOS has {left.get(f'FREE{number}.TXT')!r} paragraphs free, "
+        return (f"after {before} on this {machine} DOS has {left.get(f'FREE{number}.TXT')!r} paragraphs free, "
                 f"the first run {left.get('FREE1.TXT')!r}")
     return ""
 
@@ -650,17 +650,17 @@ def xdotool(what, command, seconds, env):
 X_WORK, X_PROGRAMS, X_IO = "WORK", "BIN", "IO"
 
 
-def dosbox_x_batch(scenario):
-    """dos_batch's steps on DOSBox-X: C:\\WORK the program's folder, C:\\BIN
-    the programs and tools, C:\\IO the key script and the results. The
-    screen is cleared through the BIOS: the emulator's console device now and
-    then crashes in a CLS."""
-    io, programs = f"C:\\{X_IO}", f"C:\\{X_PROGRAMS}"
+def dosbox_x_batch(scenario, work=X_WORK, io=X_IO):
+    """dos_batch's steps on DOSBox-X: C:\\WORK (work) the program's folder,
+    C:\\BIN the programs and tools, C:\\IO (io) the key script and the
+    results. The screen is cleared through the BIOS: the emulator's console
+    device now and then crashes in a CLS."""
+    io, programs = f"C:\\{io}", f"C:\\{X_PROGRAMS}"
     lines = ["@ECHO OFF"]
     if scenario.driver is not None:
         lines.append(f"{programs}\\ZUV.COM /F:{io}\\BLOCK.BIN /A:{scenario.driver_age} > {io}\\DRIVER.TXT")
     # The feeder last before the program: it takes the end of any program for the program's.
-    lines += [f"IF NOT EXIST \\{X_WORK}\\NUL MD \\{X_WORK}", f"CD \\{X_WORK}"]
+    lines += [f"IF NOT EXIST \\{work}\\NUL MD \\{work}", f"CD \\{work}"]
     lines += [f"MD {name[:-len(FOLDER_MARK)]}" for name in scenario.files if name.endswith(FOLDER_MARK)]
     lines.append(f"{programs}\\SCRNDUMP.COM /C")
     lines.append(f"{programs}\\KEYFEED.COM {io}\\KEYS.BIN > {io}\\FEEDER.TXT")
@@ -669,36 +669,76 @@ def dosbox_x_batch(scenario):
     return lines
 
 
+def dosbox_x_files(scenario, builds, work=X_WORK, io=X_IO):
+    """The files on DOSBox-X's C: for the scenario (dosbox_x_batch's folders)."""
+    files = {f"{work}/{name.upper()}": data for name, data in scenario.files.items()
+             if not name.endswith(FOLDER_MARK)}
+    for path in [builds.com(scenario.program), builds.com("ZUV"), builds.tools / "KEYFEED.COM",
+                 builds.tools / "SCRNDUMP.COM", DEFAULT_LAYOUT]:
+        files[f"{X_PROGRAMS}/{path.name}"] = path.read_bytes()
+    files[f"{io}/KEYS.BIN"] = compile_keys(scenario.keys)
+    if scenario.driver is not None:
+        files[f"{io}/BLOCK.BIN"] = scenario.driver
+    return files
+
+
+def in_folder(left, folder):
+    """The files of left (path: bytes) in folder, by their names there."""
+    return {name[len(folder) + 1:]: data for name, data in left.items() if name.startswith(folder + "/")}
+
+
+def take_dosbox_x_results(outcome, scenario, left, ended, work=X_WORK, io=X_IO):
+    """Fills outcome from the files on DOSBox-X's C: (left)."""
+    got = in_folder(left, io)
+    if "RC.TXT" not in got:
+        outcome.problem = outcome.problem or \
+            f"DOSBox-X ended without RC.TXT ({'the batch failed' if ended else 'timed out'})"
+        return
+    outcome.exit_code = int(got["RC.TXT"].strip())
+    outcome.problem = outcome.problem or load_problem(scenario, got)
+    outcome.stdout = got.get("OUT.TXT", b"")
+    outcome.dumps = dumps_in(got)
+    outcome.files = {name.upper(): data for name, data in in_folder(left, work).items()}
+
+
 def run_dosbox_x(scenario, builds):
     """Runs the scenario on DOSBox-X (a 386 with an S3 card) as run_dos does on DOSBox."""
+    return run_dosbox_x_group([scenario], builds)[0]
+
+
+def run_dosbox_x_group(group, builds):
+    """Runs the scenarios one after the other on one DOSBox-X, as
+    run_dos_group does on DOSBox, each in folders of its own; their Outcomes."""
     started = time.monotonic()
-    outcome = Outcome("DOSBox-X")
+    outcomes = [Outcome("DOSBox-X") for _ in group]
     try:
-        files = {f"{X_WORK}/{name.upper()}": data for name, data in scenario.files.items()
-                 if not name.endswith(FOLDER_MARK)}
-        for path in [builds.com(scenario.program), builds.com("ZUV"), builds.tools / "KEYFEED.COM",
-                     builds.tools / "SCRNDUMP.COM", DEFAULT_LAYOUT]:
-            files[f"{X_PROGRAMS}/{path.name}"] = path.read_bytes()
-        files[f"{X_IO}/KEYS.BIN"] = compile_keys(scenario.keys)
-        if scenario.driver is not None:
-            files[f"{X_IO}/BLOCK.BIN"] = scenario.driver
-        ended, left = dosbox_x.run_batch(dosbox_x_batch(scenario), files)
-        io = {name[len(X_IO) + 1:]: data for name, data in left.items() if name.startswith(X_IO + "/")}
-        if "RC.TXT" not in io:
-            outcome.problem = f"DOSBox-X ended without RC.TXT ({'the batch failed' if ended else 'timed out'})"
-            return outcome
-        outcome.exit_code = int(io["RC.TXT"].strip())
-        outcome.problem = load_problem(scenario, io)
-        outcome.stdout = io.get("OUT.TXT", b"")
-        outcome.dumps = dumps_in(io)
-        outcome.files = {name[len(X_WORK) + 1:].upper(): data for name, data in left.items()
-                         if name.startswith(X_WORK + "/")}
-        return outcome
+        places = [(X_WORK, X_IO)] if len(group) == 1 else \
+            [(f"{X_WORK}{number}", f"{X_IO}{number}") for number in range(1, len(group) + 1)]
+        files, batch = {}, ["@ECHO OFF"]
+        if len(group) > 1:
+            files[f"{X_PROGRAMS}/VECTORS.COM"] = VECTORS_PROGRAM
+            files[f"{X_PROGRAMS}/MEMFREE.COM"] = (builds.tools / "MEMFREE.COM").read_bytes()
+        for number, (scenario, (work, io)) in enumerate(zip(group, places), 1):
+            files.update(dosbox_x_files(scenario, builds, work, io))
+            if len(group) > 1:
+                batch += ["CD \\", f"C:\\{X_PROGRAMS}\\VECTORS.COM > VECTORS{number}.BIN",
+                          f"C:\\{X_PROGRAMS}\\MEMFREE.COM > FREE{number}.TXT"]
+            batch += dosbox_x_batch(scenario, work, io)[1:]
+            if number < len(group):
+                batch += ["SET RC=", f"C:\\{X_PROGRAMS}\\KEYFEED.COM /U > \\UNLOAD{number}.TXT"]
+        ended, left = dosbox_x.run_batch(batch, files, seconds=dosbox_x.RUN_SECONDS * len(group))
+        for number, (scenario, outcome, (work, io)) in enumerate(zip(group, outcomes, places), 1):
+            if number > 1:
+                outcome.problem = disturbed(group[number - 2].name, number, left, "DOSBox-X")
+            take_dosbox_x_results(outcome, scenario, left, ended, work, io)
+        return outcomes
     except (OSError, dosbox_x.MachineError) as error:
-        outcome.problem = f"the run could not be made: {error}"
-        return outcome
+        for outcome in outcomes:
+            outcome.problem = f"the run could not be made: {error}"
+        return outcomes
     finally:
-        outcome.seconds = time.monotonic() - started
+        for outcome in outcomes:
+            outcome.seconds = (time.monotonic() - started) / len(group)
 
 
 def run_headless(scenario, builds, keep=False):
