@@ -1204,9 +1204,9 @@ CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan
           "zuv-ages": ages, "zuv-ages-8086": ages_8086, "zuv-breaks": breaks_while_installing}
 
 
-# The checks that run on DOSBox-X alone.
-DOSBOX_X_CHECKS = [name for name in CHECKS if name.startswith("zuv-readers-dosbox-x-")] + \
-    ["zuv-8086", "zuv-286", "zuv-386", "zuv-ages-8086"]
+# The checks that run on DOSBox-X alone, the longest first.
+DOSBOX_X_CHECKS = ["zuv-286", "zuv-386", "zuv-8086"] + \
+    [name for name in CHECKS if name.startswith("zuv-readers-dosbox-x-")] + ["zuv-ages-8086"]
 
 
 def run_check(name, builds, keep=False):
