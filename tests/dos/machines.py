@@ -701,14 +701,10 @@ def take_dosbox_x_results(outcome, scenario, left, ended, work=X_WORK, io=X_IO):
     outcome.files = {name.upper(): data for name, data in in_folder(left, work).items()}
 
 
-def run_dosbox_x(scenario, builds):
-    """Runs the scenario on DOSBox-X (a 386 with an S3 card) as run_dos does on DOSBox."""
-    return run_dosbox_x_group([scenario], builds)[0]
-
-
 def run_dosbox_x_group(group, builds):
-    """Runs the scenarios one after the other on one DOSBox-X, as
-    run_dos_group does on DOSBox, each in folders of its own; their Outcomes."""
+    """Runs the scenarios one after the other on one DOSBox-X (a 386 with an
+    S3 card), as run_dos_group does on DOSBox, each in folders of its own;
+    their Outcomes."""
     started = time.monotonic()
     outcomes = [Outcome("DOSBox-X") for _ in group]
     try:
