@@ -6,8 +6,8 @@ machine has stopped.
 
 Keys go in through QMP's send-key, one key (or chord) at a time at a fixed
 pace: each is held HOLD_MS, and the next goes PAUSE_MS after its release.
-What the guest made of them is read from the text screen (B800h, through
-QMP's pmemsave) or from the files it wrote.
+What the guest made of them is read from the text screen (B800h) or from
+the files it wrote.
 """
 import hashlib
 import os
@@ -125,13 +125,18 @@ class Machine:
         return self.qmp.command(name, **arguments)
 
     def memory(self, address, count):
-        """count bytes of guest memory from address (pmemsave: a tenth of the
-        work of HMP's xp in qemu and none in Python)."""
-        self.execute("pmemsave", val=address, size=count, filename=self.dump)
-        with open(self.dump, "rb") as dump:
-            data = dump.read()
+        """count bytes of guest memory from address: a few through HMP's xp,
+        more through pmemsave (xp's text of a screen costs qemu twice the
+        processor, and Python more)."""
+        if count <= 16:
+            text = self.execute("human-monitor-command", **{"command-line": "xp /%dbx 0x%x" % (count, address)})
+            data = bytes(int(word, 16) for line in text.splitlines() for word in line.partition(":")[2].split())
+        else:
+            self.execute("pmemsave", val=address, size=count, filename=self.dump)
+            with open(self.dump, "rb") as dump:
+                data = dump.read()
         if len(data) != count:
-            raise MachineError("pmemsave gave %d bytes of %d" % (len(data), count))
+            raise MachineError("guest memory at %x: %d bytes of %d" % (address, len(data), count))
         return data
 
     def screen(self, rows=25):
