@@ -38,6 +38,8 @@ PAUSE_MS = 60
 GUEST_TICKS = 2
 BIOS_TICKS = 0x46C
 TICKS_PER_SECOND = 18.2
+PIT_TICKS_PER_SECOND = 1193182 / 65536
+LAG_TICKS = 2               # how far behind its phase the guest's clock may fall
 # A send-key that qemu took longer than this to answer, or a guest that took
 # longer than GUEST_LATE_MS for its ticks, was not at the pace.
 LATE_MS = PAUSE_MS
@@ -86,7 +88,7 @@ class Machine:
         self.image = image
         self.late = []          # (key, milliseconds) of send-keys answered late
         self.sent = 0
-        self.phase = None       # (tick count, the moment just after it began)
+        self.phase = None       # (tick count, moments before and after it began)
         self.dump = os.path.join(folder, "memory.bin")
         # A socket's path has room for 107 bytes: it lives apart from the folder.
         self.sockets = tempfile.mkdtemp(prefix="zuv-freedos-")
@@ -180,22 +182,31 @@ class Machine:
             self.late.append(("qemu answered send-key %s after %.0f ms" % ("+".join(qcodes), answered), answered))
         time.sleep(HOLD_MS / 1000)
         released = time.monotonic()
-        ticks = self.ticks()
-        # Each look is a monitor command, a millisecond of qemu's processor:
-        # the first waits for when the count should have moved twice, by
-        # the phase of the guest's clock, then they come every 10 ms.
-        time.sleep(max(self.due(ticks + GUEST_TICKS, released) - released, (GUEST_TICKS - 1) / TICKS_PER_SECOND))
+        # Each look at the count is a monitor command, a millisecond of
+        # qemu's processor. Once the phase of the guest's clock is known, the
+        # most the count can be at the release needs none; the first look
+        # waits for when it should have moved twice, the next come every 10 ms.
+        start = self.most_ticks(released)
+        target = (self.ticks() if start is None else start) + GUEST_TICKS
+        time.sleep(max(self.due(target, released) - released, (GUEST_TICKS - 1) / TICKS_PER_SECOND))
         looked = None
         while True:
+            asked = time.monotonic()
             now = self.ticks()
             seen = time.monotonic()
-            if looked is not None and now != looked[0] and seen - looked[1] < 0.015:
-                self.phase = (now, seen)             # the count moved in these last 15 ms
-            if (now - ticks) % 0x10000 >= GUEST_TICKS:
+            if looked is not None and now != looked[0] and seen - looked[1] < 0.025:
+                self.phase = (now, looked[1], seen)            # it began between the two looks
+            most = self.most_ticks(seen)
+            if most is not None and not 0 <= (most - now) % 0x10000 <= LAG_TICKS:
+                # Not where the phase puts it: the guest fell behind, or a
+                # restart set the count anew. Two ticks from this look, then.
+                self.phase = None
+                target = now + GUEST_TICKS
+            if (now - target) % 0x10000 < 0x8000:
                 break
             if seen - released > SCREEN_SECONDS:
-                raise MachineError("the machine's clock stopped (its tick count stays %d)" % ticks)
-            looked = (now, seen)
+                raise MachineError("the machine's clock stopped (its tick count stays %d)" % now)
+            looked = (now, asked)
             time.sleep(0.01)
         waited = time.monotonic() - released
         if waited * 1000 > GUEST_LATE_MS:
@@ -203,16 +214,23 @@ class Machine:
                                                                              "+".join(qcodes)), waited * 1000))
         time.sleep(max(0, PAUSE_MS / 1000 - waited))
 
+    def most_ticks(self, moment):
+        """The most the guest's tick count can be at moment (of time.monotonic)
+        by the phase of its clock (the PIT's 18.2 Hz, never faster); None
+        when the phase is not known."""
+        if self.phase is None:
+            return None
+        value, earliest, _ = self.phase
+        return (value + int((moment - earliest) * PIT_TICKS_PER_SECOND)) % 0x10000
+
     def due(self, count, released):
-        """When the guest's tick count should reach count (a moment of
-        time.monotonic), a little after; released when its phase is not known."""
+        """When the guest's tick count should reach count, a little after
+        (no later than GUEST_TICKS + 1 ticks after released)."""
         if self.phase is None:
             return released
-        value, seen = self.phase
+        value, _, latest = self.phase
         ahead = (count - value) % 0x10000
-        if ahead > GUEST_TICKS + 2 * TICKS_PER_SECOND:    # long ago, or a restart set the count anew
-            return released
-        return min(seen + ahead / TICKS_PER_SECOND + 0.002, released + (GUEST_TICKS + 1) / TICKS_PER_SECOND)
+        return min(latest + ahead / PIT_TICKS_PER_SECOND + 0.002, released + (GUEST_TICKS + 1) / TICKS_PER_SECOND)
 
     def ticks(self):
         return int.from_bytes(self.memory(BIOS_TICKS, 2), "little")
