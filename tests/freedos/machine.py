@@ -317,13 +317,16 @@ def start_case(folder, floppy, files, batch, states, machine="pc", vga="std", th
             m = Machine(folder, image, machine, vga, throttle, incoming=state)
             break
         except (MachineError, OSError) as error:
-            forget(state, made, last_line(os.path.join(folder, "qemu.log")) or error, for_good=attempt == 2)
+            # One made by this run that does not load is no stale cache.
+            forget(state, made, last_line(os.path.join(folder, "qemu.log")) or error,
+                   for_good=attempt == 2 or os.path.dirname(state) in _made)
     m.execute("cont")
     m.key(GO_KEY)
     return m
 
 
 _locks = {}
+_made = set()               # the states' folders this run made
 _locks_lock = threading.Lock()
 _digests = {}
 
@@ -407,6 +410,11 @@ def make_state(floppy, states, folder, machine, vga, throttle):
         except OSError:
             if not os.path.isfile(os.path.join(folder, "state")):   # else another run made it first
                 raise
+        _made.add(folder)
+        settings = os.path.basename(folder).rsplit("-", 1)[0] + "-"
+        for old in os.listdir(states):                 # the same settings' states of another floppy or qemu
+            if old.startswith(settings) and "." not in old and old != os.path.basename(folder):
+                shutil.rmtree(os.path.join(states, old), ignore_errors=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
