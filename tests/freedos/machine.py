@@ -320,6 +320,8 @@ def start_case(folder, floppy, files, batch, states, machine="pc", vga="std", th
             # One made by this run that does not load is no stale cache.
             forget(state, made, last_line(os.path.join(folder, "qemu.log")) or error,
                    for_good=attempt == 2 or os.path.dirname(state) in _made)
+    else:
+        raise MachineError("no booted state of %s %s loads (see %s/qemu.log)" % (machine, vga, folder))
     m.execute("cont")
     m.key(GO_KEY)
     return m
