@@ -60,6 +60,7 @@ IDLE_HALT = b"\r\nIDLEHALT=1\r\n"
 # when it was last read more than 37 ticks ago: the state is saved later than
 # that, and the case's floppy is read afresh (its FAT and folder too).
 UNREAD_TICKS = 56
+FIRMWARE = "/usr/share/seabios"    # Debian's SeaBIOS and VGA BIOSes, which qemu loads
 UNLOADABLE = "cannot-load"     # beside a state's floppy: why qemu could not load the state
 
 
@@ -353,12 +354,17 @@ def digest_of(*parts):
 
 def state_name(floppy, machine, vga, throttle):
     """The booted state's folder name: its settings and a digest of all it
-    comes from (the floppy, what is added to it, qemu's command line and version)."""
+    comes from (the floppy, what is added to it, qemu's command line and
+    version, and the BIOSes, whose copies in memory the state carries)."""
     with _locks_lock:
         if floppy not in _digests:
             with open(floppy, "rb") as data:
-                version = subprocess.run(["qemu-system-i386", "--version"], capture_output=True).stdout
-                _digests[floppy] = digest_of(data.read(), BOOT_BATCH, IDLE_HALT, version, b"%d" % UNREAD_TICKS)
+                parts = [data.read(), BOOT_BATCH, IDLE_HALT, b"%d" % UNREAD_TICKS,
+                         subprocess.run(["qemu-system-i386", "--version"], capture_output=True).stdout]
+            for name in sorted(os.listdir(FIRMWARE)) if os.path.isdir(FIRMWARE) else []:
+                with open(os.path.join(FIRMWARE, name), "rb") as data:
+                    parts += [name.encode(), data.read()]
+            _digests[floppy] = digest_of(*parts)
     words = "\0".join(command("IMAGE", "SOCKET", machine, vga, throttle)).encode()
     return "%s-%s-%s-%s" % (machine, vga, "throttled" if throttle else "at-once",
                             digest_of(_digests[floppy].encode(), words)[:16])
