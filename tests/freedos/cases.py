@@ -4,8 +4,8 @@ through QMP. What each case must give is written out below as the bytes and
 screen rows a user sees.
 
 A case is a function (boot, setting) -> problems; `with boot(files, batch,
-setting) as m` boots a machine (machine.Machine) with the programs, the tools,
-the files and an AUTOEXEC.BAT of the batch lines. Markers (`ECHO @@NAME`
+setting) as m` starts a machine (machine.start_case) with the programs, the tools,
+the files and a CASE.BAT of the batch lines. Markers (`ECHO @@NAME`
 after a CLS) tell the case when to type.
 """
 import sys

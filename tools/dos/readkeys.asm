@@ -4,9 +4,11 @@
 ;   READKEYS FUNC COUNT FILE
 ;
 ; FUNC names the reader, interrupt and function: 1600 1610 (INT 16h
-; AH=00h/10h), 1601 1611 (peek with AH=01h/11h until a key is there, then
-; take it with AH=00h/10h), 2101 2106 2107 2108 (INT 21h AH=01h, 06h with
-; DL=FFh until a key is there, 07h, 08h) or 210A (INT 21h AH=0Ah, one line).
+; AH=00h/10h), 1601 1611 (peek with AH=01h/11h until a key is there, halted
+; until the next interrupt between peeks as a program that gives the
+; processor back is, then take it with AH=00h/10h), 2101 2106 2107 2108
+; (INT 21h AH=01h, 06h with DL=FFh until a key is there, 07h, 08h) or 210A
+; (INT 21h AH=0Ah, one line).
 ; COUNT is how many keys to read (1-4000), for 210A the size of the line
 ; buffer (1-255, Enter ends the line). When all are read, FILE is written,
 ; each line ended by CR LF:
@@ -82,9 +84,15 @@ bios_read:
         call    hex_word
         jmp     end_line
 
-; INT 16h AH=01h/11h until a key is there, then AH=00h/10h.
+; INT 16h AH=01h/11h until a key is there, then AH=00h/10h. Halted between
+; peeks, an emulator has nothing to run until the keyboard's or the
+; timer's interrupt.
 bios_peek:
+        jmp     .peek
 .wait:
+        sti
+        hlt
+.peek:
         mov     ah, [function + 1]
         int     16h
         jz      .wait
