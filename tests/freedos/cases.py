@@ -266,8 +266,11 @@ def table_case(function, mode, half):
     want = "".join(line + "\r\n" for line in driver_scenarios.reader_lines(function, words)).encode()
 
     def run(boot, setting):
+        # The peek readers halt between peeks here: spinning over the whole
+        # table costs the host a core for minutes. The reader cases keep
+        # the keys arriving inside the BIOS's peek.
         problems, files = typed_into_reader(boot, setting, "A:\\ZUV.COM TABLE.KBD", {"TABLE.KBD": TABLE_LAYOUT},
-                                            function, count, keys)
+                                            function, count, keys, halting=True)
         if files is None:
             return problems
         got = files.get("KEYS.TXT")
@@ -294,12 +297,12 @@ PACE_BATCH = [*marker("pace"), "A:\\READKEYS.COM 1610 %d PACE.TXT" % sum(1 for _
 PACE_FAILED = "pace: "
 
 
-def typed_into_reader(boot, setting, zuv, extra, function, count, keys):
+def typed_into_reader(boot, setting, zuv, extra, function, count, keys, halting=False):
     """ZUV loaded by the command zuv (extra: files beside it), then keys
-    typed into READKEYS FUNCTION COUNT: (problems, the files the machine
-    left); no files when the pace keys already failed."""
+    typed into READKEYS FUNCTION COUNT (halting: with /H): (problems, the
+    files the machine left); no files when the pace keys already failed."""
     batch = [*PACE_BATCH, zuv + " > ZUV.TXT", *marker("type"),
-             "A:\\READKEYS.COM %s %d KEYS.TXT" % (function, count), *marker("done")]
+             "A:\\READKEYS.COM %s %d KEYS.TXT%s" % (function, count, " /H" if halting else ""), *marker("done")]
     with boot(extra, batch, setting) as m:
         problems = pace(m, "type")
         if problems:

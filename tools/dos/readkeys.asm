@@ -1,14 +1,15 @@
 ; READKEYS.COM: reads keys the way DOS programs do and writes what each
 ; reader gave, one line a key, into a file.
 ;
-;   READKEYS FUNC COUNT FILE
+;   READKEYS FUNC COUNT FILE [/H]
 ;
 ; FUNC names the reader, interrupt and function: 1600 1610 (INT 16h
-; AH=00h/10h), 1601 1611 (peek with AH=01h/11h until a key is there, halted
-; until the next interrupt between peeks as a program that gives the
-; processor back is, then take it with AH=00h/10h), 2101 2106 2107 2108
-; (INT 21h AH=01h, 06h with DL=FFh until a key is there, 07h, 08h) or 210A
-; (INT 21h AH=0Ah, one line).
+; AH=00h/10h), 1601 1611 (peek with AH=01h/11h until a key is there, then
+; take it with AH=00h/10h), 2101 2106 2107 2108 (INT 21h AH=01h, 06h with
+; DL=FFh until a key is there, 07h, 08h) or 210A (INT 21h AH=0Ah, one line).
+; /H: 1601 and 1611 halt until the next interrupt between peeks, as a program
+; that gives the processor back does. Without it they peek without a pause,
+; so that keys arrive inside the BIOS's INT 16h call.
 ; COUNT is how many keys to read (1-4000), for 210A the size of the line
 ; buffer (1-255, Enter ends the line). When all are read, FILE is written,
 ; each line ended by CR LF:
@@ -68,6 +69,24 @@ WIDEST_LINE     equ 12              ; "!PPPP TTTT", CR, LF
         ja      usage
         call    next_word
         mov     [nameAt], dx
+.switch:
+        lodsb
+        cmp     al, ' '
+        je      .switch
+        cmp     al, 9
+        je      .switch
+        cmp     al, 0Dh
+        je      .typed
+        test    al, al
+        jz      .typed
+        cmp     al, '/'
+        jne     usage
+        lodsb
+        or      al, 20h
+        cmp     al, 'h'
+        jne     usage
+        mov     byte [halting], 1
+.typed:
         mov     di, outBuf
 .key:
         call    [handler]
@@ -85,11 +104,13 @@ bios_read:
         jmp     end_line
 
 ; INT 16h AH=01h/11h until a key is there, then AH=00h/10h. Halted between
-; peeks, an emulator has nothing to run until the keyboard's or the
+; peeks (/H), an emulator has nothing to run until the keyboard's or the
 ; timer's interrupt.
 bios_peek:
         jmp     .peek
 .wait:
+        cmp     byte [halting], 0
+        je      .peek
         sti
         hlt
 .peek:
@@ -278,11 +299,12 @@ readers:
         dw      dos_line, 000Ah
         db      0
 
-usageText       db 'Usage: READKEYS 1600|1601|1610|1611|2101|2106|2107|2108|210A COUNT FILE', 13, 10, '$'
+usageText       db 'Usage: READKEYS 1600|1601|1610|1611|2101|2106|2107|2108|210A COUNT FILE [/H]', 13, 10, '$'
 handler         dw 0
 function        dw 0
 left            dw 0
 peeked          dw 0
+halting         db 0                ; /H
 nameAt          dw 0
 outLen          dw 0
 
