@@ -6,6 +6,7 @@ reader on a virtual console records as "typed XX XX" lines among it. Keys
 go in through QMP's send-key: the emulated PS/2 keyboard, i8042 and atkbd.
 """
 import os
+import shlex
 import subprocess
 import sys
 import threading
@@ -27,8 +28,23 @@ PAUSE_SECONDS = 0.04
 SCREEN = "screen"
 
 
+def machine_words(kernel, initrd):
+    """qemu and the machine it emulates, the same for a machine booted and
+    for one started from a booted one's saved state (which they key)."""
+    return ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
+            "-display", "none", "-vga", "none", "-device", "VGA,id=%s" % SCREEN, "-usb", "-nic", "none",
+            "-no-reboot", "-kernel", kernel, "-initrd", initrd,
+            # no_timer_check: on a slow host the kernel's check of the timer
+            # interrupt can fail under TCG, and the boot then stops with a panic.
+            "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check"]
+
+
 class Machine:
-    def __init__(self, folder, kernel, initrd):
+    """A machine booted from the kernel and the initramfs, or, given state
+    (a file save() wrote), the machine saved there, running on from where it
+    was: its boot (about 10 s of a core under TCG) is then not done again."""
+
+    def __init__(self, folder, kernel, initrd, state=None):
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -41,30 +57,62 @@ class Machine:
         self.cad = 0
         self.sequence = 0
         self.log = open(os.path.join(folder, "serial.log"), "wb")
-        self.qemu = subprocess.Popen(
-            ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
-             "-display", "none", "-vga", "none", "-device", "VGA,id=%s" % SCREEN, "-usb", "-nic", "none", "-no-reboot",
-             "-kernel", kernel, "-initrd", initrd,
-             # no_timer_check: on a slow host the kernel's check of the timer
-             # interrupt can fail under TCG, and the boot then stops with a panic.
-             "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check",
-             "-serial", "file:" + os.path.join(folder, "console.log"),
-             "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
-             "-serial", "chardev:commands",
-             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(folder, "qemu.log"), "wb"))
+        words = machine_words(kernel, initrd) + [
+            "-serial", "file:" + os.path.join(folder, "console.log"),
+            "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
+            "-serial", "chardev:commands",
+            "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
+        if state:
+            words += ["-incoming", "exec:cat " + shlex.quote(state)]
+        self.qemu = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(folder, "qemu.log"), "wb"))
         self.serial = self.qmp = None
         try:
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
             threading.Thread(target=self._read_serial, daemon=True).start()
             self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
             started = time.monotonic()
-            self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
-            self.boot_seconds = time.monotonic() - started
+            if state:
+                self._wait_loaded()
+            else:
+                self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
+            self.up_seconds = time.monotonic() - started
         except BaseException:
             self.stop()
             raise
+
+    def _wait_loaded(self):
+        """Until the saved machine runs here and its shell answers. Nothing
+        goes to the serial port before: the loaded state would overwrite what
+        the port had taken. The machine was saved stopped, so it stays paused
+        once loaded until told to go on."""
+        deadline = time.monotonic() + BOOT_SECONDS
+        while True:
+            status = self.command("query-status")["status"]
+            if status == "paused":
+                self.command("cont")
+            elif status == "running":
+                break
+            elif status != "inmigrate":
+                raise MachineError("the saved machine is %s, not running (see %s)" % (status, self.folder))
+            if time.monotonic() >= deadline:
+                raise MachineError("timed out loading the saved machine (see %s)" % self.folder)
+            time.sleep(0.02)
+        self.run("true")
+
+    def save(self, path):
+        """The machine, stopped, saved into path for Machine(..., state=path)."""
+        self.command("stop")
+        partial = path + ".partial"
+        self.command("migrate", uri="exec:cat >" + shlex.quote(partial))
+        while True:
+            status = self.command("query-migrate").get("status")
+            if status == "completed":
+                break
+            if status in ("failed", "cancelled"):
+                raise MachineError("qemu could not save the machine into %s (see %s)" % (partial, self.folder))
+            time.sleep(0.02)
+        os.replace(partial, path)
 
     def _read_serial(self):
         pending = b""
