@@ -16,6 +16,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from qemu_link import MachineError, Qmp, connect  # noqa: E402
 
 BOOT_SECONDS = 300  # a loaded machine of 2 cores boots them in about 50 s
+LOAD_SECONDS = 60  # a saved machine loads in well under a second
+# What qemu's saved machines begin with: "QEVM" and the format's version.
+# qemu given a file without it (an empty one) can spin without answering QMP.
+STATE_MAGIC = b"QEVM\0\0\0\3"
 ANSWER_SECONDS = 30
 # A key is held this long; the next one goes after the release and a pause,
 # since qemu's PS/2 queue drops keys sent back to back.
@@ -45,6 +49,10 @@ class Machine:
     was: its boot (about 10 s of a core under TCG) is then not done again."""
 
     def __init__(self, folder, kernel, initrd, state=None):
+        if state:
+            with open(state, "rb") as saved:
+                if saved.read(len(STATE_MAGIC)) != STATE_MAGIC:
+                    raise MachineError("%s holds no saved machine" % state)
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -70,11 +78,20 @@ class Machine:
         try:
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
             threading.Thread(target=self._read_serial, daemon=True).start()
-            self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
+            qmp = connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp")
             started = time.monotonic()
             if state:
-                self._wait_loaded()
+                try:
+                    qmp.settimeout(LOAD_SECONDS)
+                    self.qmp = Qmp(qmp, self.folder)
+                    self._wait_loaded()
+                    qmp.settimeout(None)
+                except (MachineError, OSError) as error:
+                    if self.qmp is None:
+                        qmp.close()
+                    raise MachineError("qemu did not load %s: %s" % (state, self._qemu_said() or error)) from error
             else:
+                self.qmp = Qmp(qmp, self.folder)
                 self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
             self.up_seconds = time.monotonic() - started
         except BaseException:
@@ -86,7 +103,7 @@ class Machine:
         goes to the serial port before: the loaded state would overwrite what
         the port had taken. The machine was saved stopped, so it stays paused
         once loaded until told to go on."""
-        deadline = time.monotonic() + BOOT_SECONDS
+        deadline = time.monotonic() + LOAD_SECONDS
         while True:
             status = self.command("query-status")["status"]
             if status == "paused":
@@ -99,6 +116,16 @@ class Machine:
                 raise MachineError("timed out loading the saved machine (see %s)" % self.folder)
             time.sleep(0.02)
         self.run("true")
+
+    def _qemu_said(self):
+        """qemu's last line of error, once it ended (in a second at most)."""
+        try:
+            self.qemu.wait(1)
+        except subprocess.TimeoutExpired:
+            return ""
+        with open(os.path.join(self.folder, "qemu.log"), "rb") as log:
+            lines = log.read().decode("utf-8", "replace").strip().splitlines()
+        return lines[-1] if lines else ""
 
     def save(self, path):
         """The machine, stopped, saved into path for Machine(..., state=path)."""
