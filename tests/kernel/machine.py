@@ -130,7 +130,7 @@ class Machine:
     def save(self, path):
         """The machine, stopped, saved into path for Machine(..., state=path)."""
         self.command("stop")
-        partial = path + ".partial"
+        partial = "%s.%d.partial" % (path, os.getpid())
         self.command("migrate", uri="exec:cat >" + shlex.quote(partial))
         while True:
             status = self.command("query-migrate").get("status")
