@@ -137,7 +137,9 @@ class Machine:
             if status == "completed":
                 break
             if status in ("failed", "cancelled"):
-                raise MachineError("qemu could not save the machine into %s (see %s)" % (partial, self.folder))
+                if os.path.exists(partial):
+                    os.unlink(partial)
+                raise MachineError("qemu could not save the machine into %s (see %s)" % (path, self.folder))
             time.sleep(0.02)
         os.replace(partial, path)
 
