@@ -54,8 +54,7 @@ class BootedState:
             if generation != self.generation:
                 return
             self.generation += 1
-            print("kernel: a machine did not start from the booted state %s (%s); making it again" % (self.path, why),
-                  flush=True)
+            print("kernel: %s; making the booted state again" % why, flush=True)
             try:
                 os.unlink(self.path)
             except FileNotFoundError:

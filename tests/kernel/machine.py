@@ -6,7 +6,6 @@ reader on a virtual console records as "typed XX XX" lines among it. Keys
 go in through QMP's send-key: the emulated PS/2 keyboard, i8042 and atkbd.
 """
 import os
-import shlex
 import subprocess
 import sys
 import threading
@@ -17,9 +16,6 @@ from qemu_link import MachineError, Qmp, connect  # noqa: E402
 
 BOOT_SECONDS = 300  # a loaded machine of 2 cores boots them in about 50 s
 LOAD_SECONDS = 60  # a saved machine loads in well under a second
-# What qemu's saved machines begin with: "QEVM" and the format's version.
-# qemu given a file without it (an empty one) can spin without answering QMP.
-STATE_MAGIC = b"QEVM\0\0\0\3"
 ANSWER_SECONDS = 30
 # A key is held this long; the next one goes after the release and a pause,
 # since qemu's PS/2 queue drops keys sent back to back.
@@ -49,10 +45,6 @@ class Machine:
     was: its boot (about 10 s of a core under TCG) is then not done again."""
 
     def __init__(self, folder, kernel, initrd, state=None):
-        if state:
-            with open(state, "rb") as saved:
-                if saved.read(len(STATE_MAGIC)) != STATE_MAGIC:
-                    raise MachineError("%s holds no saved machine" % state)
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -70,10 +62,17 @@ class Machine:
             "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
             "-serial", "chardev:commands",
             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
+        saved = None
         if state:
-            words += ["-incoming", "exec:cat " + shlex.quote(state)]
-        self.qemu = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(folder, "qemu.log"), "wb"))
+            saved = os.open(state, os.O_RDONLY)  # qemu reads the machine from it
+            words += ["-incoming", "fd:%d" % saved]
+        try:
+            self.qemu = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=open(os.path.join(folder, "qemu.log"), "wb"),
+                                         pass_fds=[] if saved is None else [saved])
+        finally:
+            if saved is not None:
+                os.close(saved)
         self.serial = self.qmp = None
         try:
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
@@ -128,10 +127,17 @@ class Machine:
         return lines[-1] if lines else ""
 
     def save(self, path):
-        """The machine, stopped, saved into path for Machine(..., state=path)."""
+        """The machine, stopped, saved into path for Machine(..., state=path).
+        qemu writes the file itself: one written by a command (exec:) may end
+        short, as qemu kills the command once it closed the pipe to it."""
         self.command("stop")
         partial = "%s.%d.partial" % (path, os.getpid())
-        self.command("migrate", uri="exec:cat >" + shlex.quote(partial))
+        fd = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        try:
+            self.qmp.command("getfd", send_fd=fd, fdname="state")
+        finally:
+            os.close(fd)
+        self.command("migrate", uri="fd:state")
         while True:
             status = self.command("query-migrate").get("status")
             if status == "completed":
