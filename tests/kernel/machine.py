@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from qemu_link import MachineError, Qmp, connect  # noqa: E402
 
 BOOT_SECONDS = 300  # a loaded machine of 2 cores boots them in about 50 s
+LOAD_SECONDS = 60  # a saved machine loads in well under a second
 ANSWER_SECONDS = 30
 # A key is held this long; the next one goes after the release and a pause,
 # since qemu's PS/2 queue drops keys sent back to back.
@@ -27,8 +28,23 @@ PAUSE_SECONDS = 0.04
 SCREEN = "screen"
 
 
+def machine_words(kernel, initrd):
+    """qemu and the machine it emulates, the same for a machine booted and
+    for one started from a booted one's saved state (which they key)."""
+    return ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
+            "-display", "none", "-vga", "none", "-device", "VGA,id=%s" % SCREEN, "-usb", "-nic", "none",
+            "-no-reboot", "-kernel", kernel, "-initrd", initrd,
+            # no_timer_check: on a slow host the kernel's check of the timer
+            # interrupt can fail under TCG, and the boot then stops with a panic.
+            "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check"]
+
+
 class Machine:
-    def __init__(self, folder, kernel, initrd):
+    """A machine booted from the kernel and the initramfs, or, given state
+    (a file save() wrote), the machine saved there, running on from where it
+    was: its boot (about 10 s of a core under TCG) is then not done again."""
+
+    def __init__(self, folder, kernel, initrd, state=None):
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -41,30 +57,97 @@ class Machine:
         self.cad = 0
         self.sequence = 0
         self.log = open(os.path.join(folder, "serial.log"), "wb")
-        self.qemu = subprocess.Popen(
-            ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "256", "-smp", "1",
-             "-display", "none", "-vga", "none", "-device", "VGA,id=%s" % SCREEN, "-usb", "-nic", "none", "-no-reboot",
-             "-kernel", kernel, "-initrd", initrd,
-             # no_timer_check: on a slow host the kernel's check of the timer
-             # interrupt can fail under TCG, and the boot then stops with a panic.
-             "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check",
-             "-serial", "file:" + os.path.join(folder, "console.log"),
-             "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
-             "-serial", "chardev:commands",
-             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(folder, "qemu.log"), "wb"))
+        words = machine_words(kernel, initrd) + [
+            "-serial", "file:" + os.path.join(folder, "console.log"),
+            "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
+            "-serial", "chardev:commands",
+            "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
+        saved = None
+        if state:
+            saved = os.open(state, os.O_RDONLY)  # qemu reads the machine from it
+            words += ["-incoming", "fd:%d" % saved]
+        try:
+            self.qemu = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=open(os.path.join(folder, "qemu.log"), "wb"),
+                                         pass_fds=[] if saved is None else [saved])
+        finally:
+            if saved is not None:
+                os.close(saved)
         self.serial = self.qmp = None
         try:
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
             threading.Thread(target=self._read_serial, daemon=True).start()
-            self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
+            qmp = connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp")
             started = time.monotonic()
-            self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
-            self.boot_seconds = time.monotonic() - started
+            if state:
+                try:
+                    qmp.settimeout(LOAD_SECONDS)
+                    self.qmp = Qmp(qmp, self.folder)
+                    self._wait_loaded()
+                    qmp.settimeout(None)
+                except (MachineError, OSError) as error:
+                    if self.qmp is None:
+                        qmp.close()
+                    raise MachineError("qemu did not load %s: %s" % (state, self._qemu_said() or error)) from error
+            else:
+                self.qmp = Qmp(qmp, self.folder)
+                self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
+            self.up_seconds = time.monotonic() - started
         except BaseException:
             self.stop()
             raise
+
+    def _wait_loaded(self):
+        """Until the saved machine runs here and its shell answers. Nothing
+        goes to the serial port before: the loaded state would overwrite what
+        the port had taken. The machine was saved stopped, so it stays paused
+        once loaded until told to go on."""
+        deadline = time.monotonic() + LOAD_SECONDS
+        while True:
+            status = self.command("query-status")["status"]
+            if status == "paused":
+                self.command("cont")
+            elif status == "running":
+                break
+            elif status != "inmigrate":
+                raise MachineError("the saved machine is %s, not running (see %s)" % (status, self.folder))
+            if time.monotonic() >= deadline:
+                raise MachineError("timed out loading the saved machine (see %s)" % self.folder)
+            time.sleep(0.02)
+        self.run("true")
+
+    def _qemu_said(self):
+        """qemu's last line of error, once it ended (in a second at most)."""
+        try:
+            self.qemu.wait(1)
+        except subprocess.TimeoutExpired:
+            return ""
+        with open(os.path.join(self.folder, "qemu.log"), "rb") as log:
+            lines = log.read().decode("utf-8", "replace").strip().splitlines()
+        return lines[-1] if lines else ""
+
+    def save(self, path):
+        """The machine, stopped, saved into path for Machine(..., state=path).
+        qemu writes the file itself: one written by a command (exec:) may end
+        short, as qemu kills the command once it closed the pipe to it."""
+        self.command("stop")
+        partial = "%s.%d.partial" % (path, os.getpid())
+        fd = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        try:
+            self.qmp.command("getfd", send_fd=fd, fdname="state")
+        finally:
+            os.close(fd)
+        self.command("migrate", uri="fd:state")
+        while True:
+            status = self.command("query-migrate").get("status")
+            if status == "completed":
+                break
+            if status in ("failed", "cancelled"):
+                if os.path.exists(partial):
+                    os.unlink(partial)
+                raise MachineError("qemu could not save the machine into %s (see %s)" % (path, self.folder))
+            time.sleep(0.02)
+        os.replace(partial, path)
 
     def _read_serial(self):
         pending = b""

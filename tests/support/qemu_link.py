@@ -1,6 +1,7 @@
 """The sockets a test's qemu machine gives (kernel, FreeDOS and Debian
 machines alike): waiting for one to appear, and QMP commands."""
 
+import array
 import json
 import socket
 import time
@@ -45,10 +46,15 @@ class Qmp:
             if "event" not in message:
                 return message
 
-    def command(self, name, **arguments):
-        """A QMP command; its answer's return value."""
-        self.file.write(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
-        self.file.flush()
+    def command(self, name, send_fd=None, **arguments):
+        """A QMP command; its answer's return value. send_fd, an open file
+        descriptor, goes with it (for getfd)."""
+        message = json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n"
+        if send_fd is None:
+            self.file.write(message)
+            self.file.flush()
+        else:
+            self.sock.sendmsg([message], [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", [send_fd]))])
         answer = self._read()
         if "error" in answer:
             raise MachineError("QMP %s: %s" % (name, answer["error"].get("desc")))
