@@ -271,12 +271,14 @@ def sway_group(layout, options, states):
     return run
 
 
+# Each group's machine (guest.command's options). One processor costs less
+# under TCG; the console's reboot, the longest wait of the stage, has two.
 GROUPS = {
-    "unit": (unit_group, {"usb": True}),
-    "removal": (removal_group, {}),
-    "console": (console_group, {}),
-    "sway-zuv": (sway_group("zuv", "", ZUV_STATES), {"display": "virtio-vga"}),
+    "unit": (unit_group, {"usb": True, "cpus": 1}),
+    "removal": (removal_group, {"cpus": 1}),
+    "console": (console_group, {"cpus": 2}),
+    "sway-zuv": (sway_group("zuv", "", ZUV_STATES), {"display": "virtio-vga", "cpus": 1}),
     "sway-us-zuv": (sway_group("us,zuv(russian)", "grp:rctrl_toggle",
                                [("normal", [], True), ("Russian", ["ctrl_r"], True), ("normal", ["ctrl_r"], False)]),
-                    {"display": "virtio-vga"}),
+                    {"display": "virtio-vga", "cpus": 1}),
 }

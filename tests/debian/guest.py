@@ -28,14 +28,14 @@ SCREEN = "screen"
 READY = "machine ready"
 
 
-def command(image, folder, share, disk, display="VGA", usb=False):
+def command(image, folder, share, disk, display="VGA", usb=False, cpus=2):
     """qemu's command line of a machine working in folder on the qcow2 disk.
     display: VGA (the text console, nomodeset) or virtio-vga (for wlroots,
     which needs a DRM device of its own)."""
     append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
     if display == "VGA":
         append += " nomodeset"
-    line = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", "2",
+    line = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", str(cpus),
             "-display", "none", "-vga", "none", "-device", "%s,id=%s" % (display, SCREEN), "-nic", "none",
             "-kernel", os.path.join(image, "vmlinuz"), "-initrd", os.path.join(image, "initrd.img"),
             "-append", append,
@@ -63,7 +63,7 @@ class StateError(MachineError):
 
 
 class Machine:
-    def __init__(self, folder, image, share, disk, state=None, display="VGA", usb=False):
+    def __init__(self, folder, image, share, disk, state=None, display="VGA", usb=False, cpus=2):
         """Boots the image on disk (a qcow2 overlay of the machine's own), or
         with state (a file Machine.save wrote of the same command line, disk
         an overlay over the disk it was saved with) goes on from there."""
@@ -79,7 +79,7 @@ class Machine:
         self.log = open(os.path.join(folder, "serial.log"), "wb")
         self.steps = open(os.path.join(folder, "steps.log"), "w")
         self.started = time.monotonic()
-        line = command(image, folder, share, disk, display, usb)
+        line = command(image, folder, share, disk, display, usb, cpus)
         if state:
             line += ["-incoming", "defer"]
         self.qemu = subprocess.Popen(line, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -184,10 +184,20 @@ class Machine:
         self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
         with self.lock:
             lines = self.lines[start:self.lines.index(marker, start)]
-        self.steps.write("%7.1f s  %s\n" % (time.monotonic() - self.started, shell_line[:100]))
+        self.steps.write("%7.1f s %7.1f s CPU  %s\n" % (time.monotonic() - self.started, self.cpu_seconds(),
+                                                         shell_line[:100]))
         self.steps.flush()
         # The echo before the marker ends a last line left open.
         return lines[:-1] if lines and lines[-1] == "" else lines
+
+    def cpu_seconds(self):
+        """qemu's processor time so far (user and system)."""
+        try:
+            with open("/proc/%d/stat" % self.qemu.pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, IndexError, ValueError):
+            return 0.0
 
     def key(self, *qcodes, device=None):
         """Presses the keys together and lets them go again."""
