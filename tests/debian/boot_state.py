@@ -115,12 +115,12 @@ class States:
             finally:
                 fcntl.flock(self.lock_file, fcntl.LOCK_UN)
 
-    def remake(self, state, failed_folder_stamp):
-        """After a load failed: the state made again, unless another group's
-        machine already did (its stamp no longer the one that failed)."""
+    def remake(self, state, failed_stamp, why):
+        """After a load failed (why): the state made again, unless another
+        group's machine already did (its stamp no longer the one that failed)."""
         with self.guard:
-            if stamp(state) == failed_folder_stamp:
-                print("debian: the saved machine %s did not load; making it again" % state.folder, flush=True)
+            if stamp(state) == failed_stamp:
+                print("debian: %s; making it again" % why, flush=True)
                 shutil.rmtree(state.folder, ignore_errors=True)
         self.make([state.options])
 

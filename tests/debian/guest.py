@@ -107,9 +107,18 @@ class Machine:
             self.command("cont")  # saved stopped, it loads stopped
             # The clock stood still since the save.
             self.run("date -u -s @%.3f >/dev/null" % time.time())
-        except MachineError as error:
-            raise StateError("the saved machine %s did not load: %s" % (state, error))
+        except (MachineError, OSError) as error:  # OSError: QMP gone with qemu
+            raise StateError("the saved machine %s did not load: %s" % (state, self._last_words() or error))
         self.state = self.run("systemctl is-system-running --wait", BOOT_SECONDS)
+
+    def _last_words(self):
+        """qemu's last line on standard error once it ended, else None."""
+        try:
+            self.qemu.wait(2)
+            with open(os.path.join(self.folder, "qemu.log"), errors="replace") as log:
+                return [line for line in log.read().splitlines() if line.strip()][-1]
+        except (subprocess.TimeoutExpired, OSError, IndexError):
+            return None
 
     def _wait_migration(self):
         deadline = time.monotonic() + MIGRATION_SECONDS
@@ -218,6 +227,9 @@ class Machine:
         self.qemu.wait()
         for channel in (self.serial, self.qmp):
             if channel:
-                channel.close()
+                try:
+                    channel.close()
+                except OSError:  # a command left unsent to a qemu gone
+                    pass
         self.log.close()
         self.steps.close()
