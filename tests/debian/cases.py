@@ -271,12 +271,15 @@ def sway_group(layout, options, states):
     return run
 
 
+# Each group's machine (guest.command's options). One processor costs less
+# under TCG; the two longest groups, the console's reboot and the removal's
+# dpkg runs, have two, and come first to start first on few cores.
 GROUPS = {
-    "unit": (unit_group, {"usb": True}),
-    "removal": (removal_group, {}),
-    "console": (console_group, {}),
-    "sway-zuv": (sway_group("zuv", "", ZUV_STATES), {"display": "virtio-vga"}),
+    "console": (console_group, {"cpus": 2}),
+    "removal": (removal_group, {"cpus": 2}),
+    "unit": (unit_group, {"usb": True, "cpus": 1}),
+    "sway-zuv": (sway_group("zuv", "", ZUV_STATES), {"display": "virtio-vga", "cpus": 1}),
     "sway-us-zuv": (sway_group("us,zuv(russian)", "grp:rctrl_toggle",
                                [("normal", [], True), ("Russian", ["ctrl_r"], True), ("normal", ["ctrl_r"], False)]),
-                    {"display": "virtio-vga"}),
+                    {"display": "virtio-vga", "cpus": 1}),
 }

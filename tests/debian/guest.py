@@ -1,5 +1,6 @@
-"""A Debian 12 machine in qemu (TCG): the cached image under a copy-on-write
-overlay of its own (qemu's snapshot), the run's files on a read-only 9p share (/mnt/run).
+"""A Debian 12 machine in qemu (TCG): the cached image under a qcow2 overlay
+of its own, booted or started from a saved state (boot_state.py), the run's
+files on a read-only 9p share (/mnt/run).
 
 The image's test-channel unit runs each line sent on the second serial port
 as a root shell command and answers there. Keys go in through QMP: send-key
@@ -7,6 +8,7 @@ into the emulated PS/2 keyboard, input-send-event into a USB keyboard
 plugged in with display=SCREEN.
 """
 import os
+import shlex
 import subprocess
 import sys
 import threading
@@ -17,6 +19,7 @@ from qemu_link import MachineError, Qmp, connect  # noqa: E402
 
 BOOT_SECONDS = 300
 ANSWER_SECONDS = 60
+MIGRATION_SECONDS = 120
 # A key is held this long and the next one goes after a pause: qemu's PS/2
 # queue drops keys sent back to back on a busy host.
 HOLD_MS = 20
@@ -25,10 +28,45 @@ SCREEN = "screen"
 READY = "machine ready"
 
 
+def command(image, folder, share, disk, display="VGA", usb=False, cpus=2):
+    """qemu's command line of a machine working in folder on the qcow2 disk.
+    display: VGA (the text console, nomodeset) or virtio-vga (for wlroots,
+    which needs a DRM device of its own)."""
+    append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
+    if display == "VGA":
+        append += " nomodeset"
+    line = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", str(cpus),
+            "-display", "none", "-vga", "none", "-device", "%s,id=%s" % (display, SCREEN), "-nic", "none",
+            "-kernel", os.path.join(image, "vmlinuz"), "-initrd", os.path.join(image, "initrd.img"),
+            "-append", append,
+            "-drive", "file=%s,if=virtio,format=qcow2,cache=unsafe" % disk,
+            "-virtfs", "local,path=%s,mount_tag=run,security_model=none,readonly=on" % share,
+            "-serial", "file:" + os.path.join(folder, "console.log"),
+            "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
+            "-serial", "chardev:commands",
+            "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
+    if usb:
+        line += ["-device", "qemu-xhci,id=xhci"]
+    return line
+
+
+def overlay(backing, backing_format, path):
+    """A qcow2 disk at path that writes beside backing and leaves it as it is."""
+    done = subprocess.run(["qemu-img", "create", "-q", "-f", "qcow2", "-F", backing_format, "-b", backing, path],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise MachineError("qemu-img create %s: %s" % (path, done.stderr.strip()))
+
+
+class StateError(MachineError):
+    """A saved state that qemu could not load."""
+
+
 class Machine:
-    def __init__(self, folder, image, share, display="VGA", usb=False):
-        """display: VGA (the text console, nomodeset) or virtio-vga (for
-        wlroots, which needs a DRM device of its own)."""
+    def __init__(self, folder, image, share, disk, state=None, display="VGA", usb=False, cpus=2):
+        """Boots the image on disk (a qcow2 overlay of the machine's own), or
+        with state (a file Machine.save wrote of the same command line, disk
+        an overlay over the disk it was saved with) goes on from there."""
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -41,25 +79,10 @@ class Machine:
         self.log = open(os.path.join(folder, "serial.log"), "wb")
         self.steps = open(os.path.join(folder, "steps.log"), "w")
         self.started = time.monotonic()
-        append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
-        if display == "VGA":
-            append += " nomodeset"
-        command = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", "2",
-                   "-display", "none", "-vga", "none", "-device", "%s,id=%s" % (display, SCREEN), "-nic", "none",
-                   "-kernel", os.path.join(image, "vmlinuz"), "-initrd", os.path.join(image, "initrd.img"),
-                   "-append", append,
-                   # snapshot: the writes go to a copy-on-write overlay of
-                   # qemu's own, kept across a reboot and gone with qemu.
-                   "-drive", "file=%s,if=virtio,format=raw,snapshot=on,cache=unsafe"
-                   % os.path.join(image, "disk.raw"),
-                   "-virtfs", "local,path=%s,mount_tag=run,security_model=none,readonly=on" % share,
-                   "-serial", "file:" + os.path.join(folder, "console.log"),
-                   "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
-                   "-serial", "chardev:commands",
-                   "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
-        if usb:
-            command += ["-device", "qemu-xhci,id=xhci"]
-        self.qemu = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        line = command(image, folder, share, disk, display, usb, cpus)
+        if state:
+            line += ["-incoming", "defer"]
+        self.qemu = subprocess.Popen(line, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      env=dict(os.environ, TMPDIR=folder),
                                      stderr=open(os.path.join(folder, "qemu.log"), "wb"))
         self.serial = self.qmp = None
@@ -68,11 +91,55 @@ class Machine:
             threading.Thread(target=self._read_serial, daemon=True).start()
             self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
             started = time.monotonic()
-            self.wait_ready(0)
+            if state:
+                self._restore(state)
+            else:
+                self.wait_ready(0)
             self.boot_seconds = time.monotonic() - started
         except BaseException:
             self.stop()
             raise
+
+    def _restore(self, state):
+        try:
+            self.command("migrate-incoming", uri="exec:cat " + shlex.quote(state))
+            self._wait_migration()
+            self.command("cont")  # saved stopped, it loads stopped
+            # The clock stood still since the save.
+            self.run("date -u -s @%.3f >/dev/null" % time.time())
+        except (MachineError, OSError) as error:  # OSError: QMP gone with qemu
+            raise StateError("the saved machine %s did not load: %s" % (state, self._last_words() or error))
+        self.state = self.run("systemctl is-system-running --wait", BOOT_SECONDS)
+
+    def _last_words(self):
+        """qemu's last line on standard error once it ended, else None."""
+        try:
+            self.qemu.wait(2)
+            with open(os.path.join(self.folder, "qemu.log"), errors="replace") as log:
+                return [line for line in log.read().splitlines() if line.strip()][-1]
+        except (subprocess.TimeoutExpired, OSError, IndexError):
+            return None
+
+    def _wait_migration(self):
+        deadline = time.monotonic() + MIGRATION_SECONDS
+        while True:
+            status = self.command("query-migrate").get("status")
+            if status == "completed":
+                return
+            if status in ("failed", "cancelled"):
+                raise MachineError("migration %s (see %s/qemu.log)" % (status, self.folder))
+            if time.monotonic() > deadline:
+                raise MachineError("migration still %s after %d s" % (status, MIGRATION_SECONDS))
+            time.sleep(0.05)
+
+    def save(self, path):
+        """Saves the booted machine's state to path and leaves it stopped."""
+        # Calendar timers would all fall due at once when a restore sets the clock.
+        self.run("systemctl stop '*.timer'; sync")
+        self.command("stop")
+        self.command("migrate-set-parameters", **{"max-bandwidth": 1 << 40})
+        self.command("migrate", uri="exec:cat >" + shlex.quote(path))
+        self._wait_migration()
 
     def _read_serial(self):
         pending = b""
@@ -126,10 +193,20 @@ class Machine:
         self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
         with self.lock:
             lines = self.lines[start:self.lines.index(marker, start)]
-        self.steps.write("%7.1f s  %s\n" % (time.monotonic() - self.started, shell_line[:100]))
+        self.steps.write("%7.1f s %7.1f s CPU  %s\n" % (time.monotonic() - self.started, self.cpu_seconds(),
+                                                         shell_line[:100]))
         self.steps.flush()
         # The echo before the marker ends a last line left open.
         return lines[:-1] if lines and lines[-1] == "" else lines
+
+    def cpu_seconds(self):
+        """qemu's processor time so far (user and system)."""
+        try:
+            with open("/proc/%d/stat" % self.qemu.pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, IndexError, ValueError):
+            return 0.0
 
     def key(self, *qcodes, device=None):
         """Presses the keys together and lets them go again."""
@@ -150,6 +227,9 @@ class Machine:
         self.qemu.wait()
         for channel in (self.serial, self.qmp):
             if channel:
-                channel.close()
+                try:
+                    channel.close()
+                except OSError:  # a command left unsent to a qemu gone
+                    pass
         self.log.close()
         self.steps.close()
