@@ -8,7 +8,6 @@ into the emulated PS/2 keyboard, input-send-event into a USB keyboard
 plugged in with display=SCREEN.
 """
 import os
-import shlex
 import subprocess
 import sys
 import threading
@@ -102,7 +101,8 @@ class Machine:
 
     def _restore(self, state):
         try:
-            self.command("migrate-incoming", uri="exec:cat " + shlex.quote(state))
+            self._hand_over(state, os.O_RDONLY)
+            self.command("migrate-incoming", uri="fd:state")
             self._wait_migration()
             self.command("cont")  # saved stopped, it loads stopped
             # The clock stood still since the save.
@@ -138,8 +138,18 @@ class Machine:
         self.run("systemctl stop '*.timer'; sync")
         self.command("stop")
         self.command("migrate-set-parameters", **{"max-bandwidth": 1 << 40})
-        self.command("migrate", uri="exec:cat >" + shlex.quote(path))
+        self._hand_over(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        self.command("migrate", uri="fd:state")
         self._wait_migration()
+
+    def _hand_over(self, path, flags):
+        """Opens path for qemu to read or write itself: a command (exec:)
+        may end short, as qemu kills it once it closed the pipe to it."""
+        fd = os.open(path, flags, 0o644)
+        try:
+            self.qmp.command("getfd", send_fd=fd, fdname="state")
+        finally:
+            os.close(fd)
 
     def _read_serial(self):
         pending = b""
