@@ -251,24 +251,47 @@ exec foot -- sh -c 'stty -icanon -echo; : >/tmp/typed; exec cat >>/tmp/typed'
 """
 
 
-def sway_group(layout, options, states):
+class Labelled:
+    """A group's results, each check's name led by a label."""
+
+    def __init__(self, results, label):
+        self.results, self.label = results, label
+
+    def check(self, what, got, expected):
+        self.results.check("%s: %s" % (self.label, what), got, expected)
+
+
+# Each sway session: its XKB layout and options, and the states typed in it.
+SWAY_SESSIONS = [
+    ("zuv", "", ZUV_STATES),
+    ("us,zuv(russian)", "grp:rctrl_toggle",
+     [("normal", [], True), ("Russian", ["ctrl_r"], True), ("normal", ["ctrl_r"], False)]),
+]
+
+
+def sway_group(machine, results):
     """sway as a user on the seat seatd gives, on the virtio GPU, keys from
-    the PS/2 keyboard through libinput, typed into foot."""
-    def run(machine, results):
-        install(machine, results)
+    the PS/2 keyboard through libinput, typed into foot: one session for
+    each of SWAY_SESSIONS, one after the other on one installed system, each
+    ended and its seat given back before the next starts."""
+    install(machine, results)
+    machine.run("install -d -o tester -g tester -m 0700 /run/user/1000")
+    for layout, options, states in SWAY_SESSIONS:
+        session = Labelled(results, "xkb_layout " + layout)
         config = SWAY_CONFIG % (layout, "    xkb_options %s\n" % options if options else "")
         write_file(machine, "/home/tester/sway.config", config)
-        machine.run("install -d -o tester -g tester -m 0700 /run/user/1000")
+        machine.run("rm -f /tmp/typed")
         machine.run("cd /home/tester && setsid runuser -u tester -- env HOME=/home/tester XDG_RUNTIME_DIR=/run/user/1000"
                     " LANG=C.UTF-8 WLR_RENDERER=pixman LIBSEAT_BACKEND=seatd sway -c /home/tester/sway.config"
                     " </dev/null >/tmp/sway.log 2>&1 &")
         started = wait_for(machine, "test -e /tmp/typed", 90)
         if started != ["yes"]:
             started += machine.run("tail -n 5 /tmp/sway.log")
-        results.check("foot started in sway", started, ["yes"])
+        session.check("foot started in sway", started, ["yes"])
         machine.run("sleep 1")
-        type_states(machine, results, "/tmp/typed", states)
-    return run
+        type_states(machine, session, "/tmp/typed", states)
+        machine.run("pkill -x sway")
+        session.check("sway and foot ended", wait_for(machine, "! pgrep -x 'sway|foot' >/dev/null"), ["yes"])
 
 
 # Each group's machine (guest.command's options). One processor costs less
@@ -278,8 +301,5 @@ GROUPS = {
     "console": (console_group, {"cpus": 2}),
     "removal": (removal_group, {"cpus": 2}),
     "unit": (unit_group, {"usb": True, "cpus": 1}),
-    "sway-zuv": (sway_group("zuv", "", ZUV_STATES), {"display": "virtio-vga", "cpus": 1}),
-    "sway-us-zuv": (sway_group("us,zuv(russian)", "grp:rctrl_toggle",
-                               [("normal", [], True), ("Russian", ["ctrl_r"], True), ("normal", ["ctrl_r"], False)]),
-                    {"display": "virtio-vga", "cpus": 1}),
+    "sway": (sway_group, {"display": "virtio-vga", "cpus": 1}),
 }
