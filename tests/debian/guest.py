@@ -15,6 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from qemu_link import MachineError, Qmp, connect  # noqa: E402
+from serial_lines import SerialLines  # noqa: E402
 
 BOOT_SECONDS = 300
 ANSWER_SECONDS = 60
@@ -61,7 +62,7 @@ class StateError(MachineError):
     """A saved state that qemu could not load."""
 
 
-class Machine:
+class Machine(SerialLines):
     def __init__(self, folder, image, share, disk, state=None, display="VGA", usb=False, cpus=2):
         """Boots the image on disk (a qcow2 overlay of the machine's own), or
         with state (a file Machine.save wrote of the same command line, disk
@@ -72,8 +73,7 @@ class Machine:
             path = os.path.join(folder, name)
             if os.path.exists(path):
                 os.unlink(path)
-        self.lock = threading.Condition()
-        self.lines = []
+        SerialLines.__init__(self)
         self.sequence = 0
         self.log = open(os.path.join(folder, "serial.log"), "wb")
         self.steps = open(os.path.join(folder, "steps.log"), "w")
@@ -87,7 +87,7 @@ class Machine:
         self.serial = self.qmp = None
         try:
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
-            threading.Thread(target=self._read_serial, daemon=True).start()
+            threading.Thread(target=self.read_serial, daemon=True).start()
             self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
             started = time.monotonic()
             if state:
@@ -151,35 +151,10 @@ class Machine:
         finally:
             os.close(fd)
 
-    def _read_serial(self):
-        pending = b""
-        while True:
-            try:
-                data = self.serial.recv(65536)
-                if not data:
-                    break
-                self.log.write(data)
-                self.log.flush()
-            except (OSError, ValueError):  # the machine stopped
-                break
-            pending += data
-            *whole, pending = pending.split(b"\n")
-            with self.lock:
-                self.lines += [line.decode("utf-8", "replace").rstrip("\r") for line in whole]
-                self.lock.notify_all()
-
-    def _wait(self, ready, seconds, what):
-        deadline = time.monotonic() + seconds
-        with self.lock:
-            while not self.lock.wait_for(ready, timeout=min(0.5, max(0, deadline - time.monotonic()))):
-                if self.qemu.poll() is not None:
-                    raise MachineError("the machine stopped while waiting for %s (see %s)" % (what, self.folder))
-                if time.monotonic() >= deadline:
-                    raise MachineError("timed out waiting for %s (see %s)" % (what, self.folder))
 
     def wait_ready(self, start):
         """The channel up (after line start), then the boot finished."""
-        self._wait(lambda: READY in self.lines[start:], BOOT_SECONDS, "the machine to boot")
+        self.wait(lambda: READY in self.lines[start:], BOOT_SECONDS, "the machine to boot")
         self.state = self.run("systemctl is-system-running --wait", BOOT_SECONDS)
 
     def reboot(self):
@@ -189,10 +164,6 @@ class Machine:
         self.serial.sendall(b"sync; systemctl reboot --force\n")
         self.wait_ready(start)
 
-    def command(self, name, **arguments):
-        """A QMP command; its answer's return value."""
-        return self.qmp.command(name, **arguments)
-
     def run(self, shell_line, seconds=ANSWER_SECONDS):
         """Runs a shell line in the guest; the lines it printed."""
         self.sequence += 1
@@ -200,7 +171,7 @@ class Machine:
         with self.lock:
             start = len(self.lines)
         self.serial.sendall(("(%s) 2>&1; echo; echo '%s'\n" % (shell_line, marker)).encode())
-        self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
+        self.wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
         with self.lock:
             lines = self.lines[start:self.lines.index(marker, start)]
         self.steps.write("%7.1f s %7.1f s CPU  %s\n" % (time.monotonic() - self.started, self.cpu_seconds(),

@@ -66,12 +66,6 @@ def missing():
     return ""
 
 
-# Nodes of this process with no machine running. Node's start and the
-# emulator's compiling cost half of a short run; each start makes a fresh
-# machine of its own (a new instance, its own memory and drive).
-IDLE = []
-
-
 def start_node():
     """(process, its answers, its log) of a new Node running RUNNER."""
     answers, theirs = os.pipe()
@@ -111,7 +105,10 @@ class DosboxX:
         why = missing()
         if why:
             raise MachineError(f"no DOSBox-X: {why}")
-        self.process, self.answers, self.log = IDLE.pop() if IDLE else start_node()
+        # A Node of its own: machines started in a Node that had run one
+        # before crashed ("null function") on a loaded host of two cores, in
+        # each of three attempts; reusing Nodes saved only 5 % of the stage.
+        self.process, self.answers, self.log = start_node()
         # Where this machine's messages begin in the log.
         self.log_start = self.log.seek(0, os.SEEK_END)
         self.expired = False
@@ -180,18 +177,13 @@ class DosboxX:
         return {name: base64.b64decode(data) for name, data in self.ask({"files": True})["files"].items()}
 
     def close(self):
-        """Ends the machine; its Node waits for the next one of this process."""
-        ended = False
+        """Ends the machine and its Node."""
         if self.process.poll() is None:
             try:
                 self.ask({"exit": True})
-                ended = True
             except (MachineError, OSError):
                 pass
         self.watchdog.cancel()
-        if ended and not self.expired and self.process.poll() is None:
-            IDLE.append((self.process, self.answers, self.log))
-            return
         self.process.kill()
         self.process.wait()
         self.answers.close()

@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from qemu_link import MachineError, Qmp, connect  # noqa: E402
+from serial_lines import SerialLines  # noqa: E402
 
 BOOT_SECONDS = 300  # a loaded machine of 2 cores boots them in about 50 s
 LOAD_SECONDS = 60  # a saved machine loads in well under a second
@@ -39,7 +40,7 @@ def machine_words(kernel, initrd):
             "-append", "console=ttyS0 loglevel=4 panic=-1 no_timer_check"]
 
 
-class Machine:
+class Machine(SerialLines):
     """A machine booted from the kernel and the initramfs, or, given state
     (a file save() wrote), the machine saved there, running on from where it
     was: its boot (about 10 s of a core under TCG) is then not done again."""
@@ -51,8 +52,7 @@ class Machine:
             path = os.path.join(folder, name)
             if os.path.exists(path):
                 os.unlink(path)
-        self.lock = threading.Condition()
-        self.lines = []
+        SerialLines.__init__(self)
         self.typed = bytearray()
         self.cad = 0
         self.sequence = 0
@@ -76,7 +76,7 @@ class Machine:
         self.serial = self.qmp = None
         try:
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
-            threading.Thread(target=self._read_serial, daemon=True).start()
+            threading.Thread(target=self.read_serial, daemon=True).start()
             qmp = connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp")
             started = time.monotonic()
             if state:
@@ -91,7 +91,7 @@ class Machine:
                     raise MachineError("qemu did not load %s: %s" % (state, self._qemu_said() or error)) from error
             else:
                 self.qmp = Qmp(qmp, self.folder)
-                self._wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
+                self.wait(lambda: "machine ready" in self.lines, BOOT_SECONDS, "the machine to boot")
             self.up_seconds = time.monotonic() - started
         except BaseException:
             self.stop()
@@ -149,42 +149,14 @@ class Machine:
             time.sleep(0.02)
         os.replace(partial, path)
 
-    def _read_serial(self):
-        pending = b""
-        while True:
-            try:
-                data = self.serial.recv(4096)
-                if not data:
-                    break
-                self.log.write(data)
-                self.log.flush()
-            except (OSError, ValueError):  # the machine stopped
-                break
-            pending += data
-            *whole, pending = pending.split(b"\n")
-            with self.lock:
-                for line in whole:
-                    text = line.decode("utf-8", "replace").rstrip("\r")
-                    if text.startswith("typed ") and text != "typed ready":
-                        self.typed += bytes(int(x, 16) for x in text.split()[1:])
-                    elif text == "@@cad":
-                        self.cad += 1
-                    else:
-                        self.lines.append(text)
-                self.lock.notify_all()
-
-    def _wait(self, ready, seconds, what):
-        deadline = time.monotonic() + seconds
-        with self.lock:
-            while not self.lock.wait_for(ready, timeout=min(0.5, max(0, deadline - time.monotonic()))):
-                if self.qemu.poll() is not None:
-                    raise MachineError("the machine stopped while waiting for %s (see %s)" % (what, self.folder))
-                if time.monotonic() >= deadline:
-                    raise MachineError("timed out waiting for %s (see %s)" % (what, self.folder))
-
-    def command(self, name, **arguments):
-        """A QMP command; its answer's return value."""
-        return self.qmp.command(name, **arguments)
+    def take_line(self, text):
+        # The reader's bytes and the Ctrl+Alt+Del marks are kept apart.
+        if text.startswith("typed ") and text != "typed ready":
+            self.typed += bytes(int(x, 16) for x in text.split()[1:])
+        elif text == "@@cad":
+            self.cad += 1
+        else:
+            self.lines.append(text)
 
     def run(self, shell_line, seconds=ANSWER_SECONDS):
         """Runs a shell line in the guest; the lines it printed."""
@@ -193,7 +165,7 @@ class Machine:
         with self.lock:
             start = len(self.lines)
         self.serial.sendall(("%s; echo '%s'\n" % (shell_line, marker)).encode())
-        self._wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
+        self.wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
         with self.lock:
             return self.lines[start:self.lines.index(marker, start)]
 
@@ -202,7 +174,7 @@ class Machine:
         with self.lock:
             start = len(self.lines)
         self.serial.sendall(("vt_probe read %s &\n" % tty).encode())
-        self._wait(lambda: "typed ready" in self.lines[start:], ANSWER_SECONDS, "the reader on " + tty)
+        self.wait(lambda: "typed ready" in self.lines[start:], ANSWER_SECONDS, "the reader on " + tty)
 
     def key(self, *qcodes, device=None):
         """Presses the keys together and lets them go again."""
@@ -223,7 +195,7 @@ class Machine:
             start = len(self.typed)
         self.key(*qcodes)
         try:
-            self._wait(lambda: len(self.typed) - start >= len(expected), seconds, "typed bytes")
+            self.wait(lambda: len(self.typed) - start >= len(expected), seconds, "typed bytes")
         except MachineError:
             pass
         with self.lock:
@@ -231,7 +203,7 @@ class Machine:
 
     def wait_cad(self, count, seconds=5):
         try:
-            self._wait(lambda: self.cad >= count, seconds, "Ctrl+Alt+Del")
+            self.wait(lambda: self.cad >= count, seconds, "Ctrl+Alt+Del")
         except MachineError:
             pass
         return self.cad
