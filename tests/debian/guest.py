@@ -19,7 +19,6 @@ from serial_lines import SerialLines  # noqa: E402
 
 BOOT_SECONDS = 300
 ANSWER_SECONDS = 60
-MIGRATION_SECONDS = 120
 # A key is held this long and the next one goes after a pause: qemu's PS/2
 # queue drops keys sent back to back on a busy host.
 HOLD_MS = 20
@@ -101,9 +100,7 @@ class Machine(SerialLines):
 
     def _restore(self, state):
         try:
-            self._hand_over(state, os.O_RDONLY)
-            self.command("migrate-incoming", uri="fd:state")
-            self._wait_migration()
+            self.qmp.load(state)
             self.command("cont")  # saved stopped, it loads stopped
             # The clock stood still since the save.
             self.run("date -u -s @%.3f >/dev/null" % time.time())
@@ -120,37 +117,11 @@ class Machine(SerialLines):
         except (subprocess.TimeoutExpired, OSError, IndexError):
             return None
 
-    def _wait_migration(self):
-        deadline = time.monotonic() + MIGRATION_SECONDS
-        while True:
-            status = self.command("query-migrate").get("status")
-            if status == "completed":
-                return
-            if status in ("failed", "cancelled"):
-                raise MachineError("migration %s (see %s/qemu.log)" % (status, self.folder))
-            if time.monotonic() > deadline:
-                raise MachineError("migration still %s after %d s" % (status, MIGRATION_SECONDS))
-            time.sleep(0.05)
-
     def save(self, path):
         """Saves the booted machine's state to path and leaves it stopped."""
         # Calendar timers would all fall due at once when a restore sets the clock.
         self.run("systemctl stop '*.timer'; sync")
-        self.command("stop")
-        self.command("migrate-set-parameters", **{"max-bandwidth": 1 << 40})
-        self._hand_over(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-        self.command("migrate", uri="fd:state")
-        self._wait_migration()
-
-    def _hand_over(self, path, flags):
-        """Opens path for qemu to read or write itself: a command (exec:)
-        may end short, as qemu kills it once it closed the pipe to it."""
-        fd = os.open(path, flags, 0o644)
-        try:
-            self.qmp.command("getfd", send_fd=fd, fdname="state")
-        finally:
-            os.close(fd)
-
+        self.qmp.save(path)
 
     def wait_ready(self, start):
         """The channel up (after line start), then the boot finished."""

@@ -12,7 +12,6 @@ the files it wrote.
 import hashlib
 import os
 import pathlib
-import shlex
 import shutil
 import subprocess
 import sys
@@ -110,15 +109,7 @@ class Machine:
 
     def restore(self, state):
         """Loads the state and checks it is the booted machine at its PAUSE."""
-        self.execute("migrate-incoming", uri="exec:cat " + shlex.quote(state))
-        deadline = time.monotonic() + SCREEN_SECONDS
-        while self.execute("query-status")["status"] == "inmigrate":
-            if time.monotonic() > deadline:
-                raise MachineError("the state %s did not load in %d s" % (state, SCREEN_SECONDS))
-            time.sleep(0.01)
-        status = self.execute("query-migrate").get("status")
-        if status != "completed":
-            raise MachineError("the state %s did not load: %s" % (state, status))
+        self.qmp.load(state, SCREEN_SECONDS)
         rows = self.screen()
         if BOOTED not in (row.rstrip() for row in rows):
             raise MachineError("the state %s shows no %s:\n%s" % (state, BOOTED, show(rows)))
@@ -404,12 +395,7 @@ def make_state(floppy, states, folder, machine, vga, throttle):
                 if m.qemu.poll() is not None:
                     raise MachineError("the machine stopped at its PAUSE (see %s/qemu.log)" % work)
                 time.sleep(0.2)
-            m.execute("stop")
-            m.execute("migrate", uri="exec:cat > " + shlex.quote(os.path.join(work, "state")))
-            while (status := m.execute("query-migrate").get("status")) not in ("completed", "failed", "cancelled"):
-                time.sleep(0.01)
-            if status != "completed":
-                raise MachineError("qemu did not save the booted state: %s" % status)
+            m.qmp.save(os.path.join(work, "state"))
         finally:
             m.quit()
             m.stop()

@@ -127,26 +127,15 @@ class Machine(SerialLines):
         return lines[-1] if lines else ""
 
     def save(self, path):
-        """The machine, stopped, saved into path for Machine(..., state=path).
-        qemu writes the file itself: one written by a command (exec:) may end
-        short, as qemu kills the command once it closed the pipe to it."""
-        self.command("stop")
+        """The machine, stopped, saved into path for Machine(..., state=path);
+        written under a name of its own and renamed when whole."""
         partial = "%s.%d.partial" % (path, os.getpid())
-        fd = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         try:
-            self.qmp.command("getfd", send_fd=fd, fdname="state")
-        finally:
-            os.close(fd)
-        self.command("migrate", uri="fd:state")
-        while True:
-            status = self.command("query-migrate").get("status")
-            if status == "completed":
-                break
-            if status in ("failed", "cancelled"):
-                if os.path.exists(partial):
-                    os.unlink(partial)
-                raise MachineError("qemu could not save the machine into %s (see %s)" % (path, self.folder))
-            time.sleep(0.02)
+            self.qmp.save(partial)
+        except MachineError as error:
+            if os.path.exists(partial):
+                os.unlink(partial)
+            raise MachineError("qemu could not save the machine into %s: %s" % (path, error)) from error
         os.replace(partial, path)
 
     def take_line(self, text):

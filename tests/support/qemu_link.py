@@ -1,10 +1,14 @@
 """The sockets a test's qemu machine gives (kernel, FreeDOS and Debian
-machines alike): waiting for one to appear, and QMP commands."""
+machines alike): waiting for one to appear, QMP commands, and a machine's
+state saved to a file and loaded from it."""
 
 import array
 import json
+import os
 import socket
 import time
+
+MIGRATION_SECONDS = 120
 
 
 class MachineError(Exception):
@@ -59,6 +63,44 @@ class Qmp:
         if "error" in answer:
             raise MachineError("QMP %s: %s" % (name, answer["error"].get("desc")))
         return answer["return"]
+
+    def save(self, path, seconds=MIGRATION_SECONDS):
+        """Stops the machine and saves it into path, for load."""
+        self.command("stop")
+        self.command("migrate-set-parameters", **{"max-bandwidth": 1 << 40})  # a file takes it at once
+        self._hand_over(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        self.command("migrate", uri="fd:state")
+        self._migrated(path, seconds)
+
+    def load(self, path, seconds=MIGRATION_SECONDS):
+        """Loads what save wrote into a machine started with -incoming defer;
+        it stays stopped, as it was saved."""
+        self._hand_over(path, os.O_RDONLY)
+        self.command("migrate-incoming", uri="fd:state")
+        self._migrated(path, seconds)
+
+    def _hand_over(self, path, flags):
+        """Opens path for qemu to read or write itself: a command (exec:) may
+        end it short, as qemu kills the command once it closed the pipe to it."""
+        fd = os.open(path, flags, 0o644)
+        try:
+            self.command("getfd", send_fd=fd, fdname="state")
+        finally:
+            os.close(fd)
+
+    def _migrated(self, path, seconds):
+        deadline = time.monotonic() + seconds
+        while True:
+            status = self.command("query-migrate").get("status")
+            if status == "completed":
+                return
+            if status in ("failed", "cancelled"):
+                raise MachineError("the machine's state in %s: migration %s (see %s/qemu.log)"
+                                   % (path, status, self.folder))
+            if time.monotonic() > deadline:
+                raise MachineError("the machine's state in %s: migration still %s after %d s"
+                                   % (path, status, seconds))
+            time.sleep(0.02)
 
     def close(self):
         self.file.close()
