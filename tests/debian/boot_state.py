@@ -81,7 +81,9 @@ class States:
         self.top = os.path.join(image, "states")
         os.makedirs(self.top, exist_ok=True)
         version = qemu_version()
-        self.states = [State(self.top, options, version) for options in all_options]
+        # One state a kind, however many groups use it.
+        kinds = [o for n, o in enumerate(all_options) if o not in all_options[:n]]
+        self.states = [State(self.top, options, version) for options in kinds]
         self.lock_file = open(os.path.join(self.top, "lock"), "w")
         self.guard = threading.Lock()
 
@@ -98,7 +100,7 @@ class States:
                 for name in os.listdir(self.top):
                     if name != "lock" and name not in current:
                         shutil.rmtree(os.path.join(self.top, name), ignore_errors=True)
-                missing = [s for s in map(self.state, wanted) if not s.made()]
+                missing = [s for s in self.states if s.options in wanted and not s.made()]
 
                 def make(state):
                     try:
