@@ -195,6 +195,11 @@ def start_zuvdrv(machine, options=""):
 def zuvdrv_group(machine, results, files):
     """zuvdrv counts the presses of the PS/2 keyboard into the shared block
     and its whole counts, which its state file keeps across a restart."""
+    # The shell reaps its children between the characters of a line: a child
+    # that ends then must not cost the line what came before.
+    machine.run("(sleep 0.3 &)")
+    results.check("a command whole when a child ends halfway through it",
+                  machine.run("echo 'one whole line'", pause_after=(6, 1.0)), ["one whole line"])
     machine.start_reader()
     state = "--state /tmp/counts"
     results.check("zuvdrv publishes its block", start_zuvdrv(machine, state), ["zuv-driver"])

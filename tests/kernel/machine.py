@@ -147,13 +147,20 @@ class Machine(SerialLines):
         else:
             self.lines.append(text)
 
-    def run(self, shell_line, seconds=ANSWER_SECONDS):
-        """Runs a shell line in the guest; the lines it printed."""
+    def run(self, shell_line, seconds=ANSWER_SECONDS, pause_after=None):
+        """Runs a shell line in the guest; the lines it printed. pause_after
+        (characters, seconds): the line sent in two, that long apart."""
         self.sequence += 1
         marker = "@@done %d" % self.sequence
         with self.lock:
             start = len(self.lines)
-        self.serial.sendall(("%s; echo '%s'\n" % (shell_line, marker)).encode())
+        line = ("%s; echo '%s'\n" % (shell_line, marker)).encode()
+        if pause_after:
+            split, pause = pause_after
+            self.serial.sendall(line[:split])
+            time.sleep(pause)
+            line = line[split:]
+        self.serial.sendall(line)
         self.wait(lambda: marker in self.lines[start:], seconds, repr(shell_line))
         with self.lock:
             return self.lines[start:self.lines.index(marker, start)]
