@@ -211,11 +211,11 @@ def again_after_crash(run, attempts=ATTEMPTS):
     return None
 
 
-def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS):
+def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS, attempts=ATTEMPTS):
     """Runs batch to its end; (whether it ended in time, the files on C:).
-    A run in which the emulator crashes is made again."""
+    A run in which the emulator crashes is made again, attempts times in all."""
     def run():
         with DosboxX(batch, files, cputype, machine) as dos:
             ended = dos.finish(seconds)
             return ended, dos.files()
-    return again_after_crash(run)
+    return again_after_crash(run, attempts)

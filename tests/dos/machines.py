@@ -75,6 +75,7 @@ class Outcome:
     files: dict = dataclasses.field(default_factory=dict)   # upper-case name: bytes
     seconds: float = 0.0
     problem: str = ""               # the run itself went wrong
+    note: str = ""                  # what the run had to do besides, shown with its result
 
 
 @dataclasses.dataclass
@@ -347,7 +348,8 @@ def ended_problem(code, folders):
 FAULT_VARIABLE = "ZUV_DOS_MACHINE_FAULT"
 MACHINE_FAULTS = {"start": "the emulator cannot be started", "window": "its window never appears",
                   "timeout": "it runs out of time", "results": "it leaves no result file",
-                  "error": "the runner's own code fails on it"}
+                  "error": "the runner's own code fails on it",
+                  "crash": "DOSBox-X crashes on the machine it shares with other runs"}
 
 
 def machine_fault(name):
@@ -503,8 +505,8 @@ def dos_groups(selected, size=GROUP_SIZE):
     nothing resident, so the next finds DOS as a fresh one is; one that
     leaves a resident program is last in its group. A machine made to
     fail (FAULT_VARIABLE) runs alone."""
-    alone = [[s] for s in selected if machine_fault(s.name)]
-    rest = [s for s in selected if not machine_fault(s.name)]
+    alone = [[s] for s in selected if machine_fault(s.name) not in ("", "crash")]
+    rest = [s for s in selected if machine_fault(s.name) in ("", "crash")]
     lasts = [s for s in rest if leaves_resident(s)]
     groups = [[] for _ in lasts]
     for scenario in (s for s in rest if not leaves_resident(s)):
@@ -722,19 +724,36 @@ def run_dosbox_x_group(group, builds):
             batch += dosbox_x_batch(scenario, work, io)[1:]
             if number < len(group):
                 batch += ["SET RC=", f"C:\\{X_PROGRAMS}\\KEYFEED.COM /U > \\UNLOAD{number}.TXT"]
-        ended, left = dosbox_x.run_batch(batch, files, seconds=dosbox_x.RUN_SECONDS * len(group))
+        if len(group) > 1 and any(machine_fault(s.name) == "crash" for s in group):
+            raise dosbox_x.EmulatorCrash(f"{FAULT_VARIABLE} made this machine crash")
+        ended, left = dosbox_x.run_batch(batch, files, seconds=dosbox_x.RUN_SECONDS * len(group),
+                                         attempts=1 if len(group) > 1 else dosbox_x.ATTEMPTS)
         for number, (scenario, outcome, (work, io)) in enumerate(zip(group, outcomes, places), 1):
             if number > 1:
                 outcome.problem = disturbed(group[number - 2].name, number, left, "DOSBox-X")
             take_dosbox_x_results(outcome, scenario, left, ended, work, io)
         return outcomes
-    except (OSError, dosbox_x.MachineError) as error:
+    except dosbox_x.EmulatorCrash as error:
+        if len(group) == 1:
+            return unmade(outcomes, error)
+        # A crash costs the whole machine's runs: each is made again on a
+        # machine of its own, with its own attempts.
+        outcomes = [run_dosbox_x_group([scenario], builds)[0] for scenario in group]
         for outcome in outcomes:
-            outcome.problem = f"the run could not be made: {error}"
+            outcome.note = (f"made again on a machine of its own: the one it shared with {len(group) - 1} "
+                            f"other runs crashed ({error})")
         return outcomes
+    except (OSError, dosbox_x.MachineError) as error:
+        return unmade(outcomes, error)
     finally:
         for outcome in outcomes:
             outcome.seconds = (time.monotonic() - started) / len(group)
+
+
+def unmade(outcomes, error):
+    for outcome in outcomes:
+        outcome.problem = f"the run could not be made: {error}"
+    return outcomes
 
 
 def run_headless(scenario, builds, keep=False):

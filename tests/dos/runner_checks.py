@@ -26,13 +26,16 @@ FAULT_CASES = [
     ("error", "zuvkbd-read-only-scratch-name",
      f"DOS: the run could not be made: ValueError: {machines.FAULT_VARIABLE} made this"),
 ]
-# Beside them, a check of the driver's and a scenario.
-PASSING = ("zuv-breaks", "zuvkbd-erase-shared")
+# Beside them, a check of the driver's and scenarios; the last two share a
+# DOSBox-X, made to crash, and each must be made again alone and pass.
+PASSING = ("zuv-breaks", "zuvkbd-erase-shared", "zuvkbd-usage", "zuvkbd-not-found")
+CRASHED = "zuvkbd-usage"
 RUN_SECONDS = 120
 
 
 def fault_problems(build):
-    faults = ",".join(f"{case[0]}:{case[3] if len(case) > 3 else case[1]}" for case in FAULT_CASES)
+    faults = ",".join([f"{case[0]}:{case[3] if len(case) > 3 else case[1]}" for case in FAULT_CASES] +
+                      [f"crash:{CRASHED}"])
     names = [case[1] for case in FAULT_CASES] + list(PASSING)
     env = dict(os.environ, **{machines.FAULT_VARIABLE: faults})
     try:
@@ -49,6 +52,11 @@ def fault_problems(build):
     for passing in PASSING:
         if not any(line.startswith(f"PASS {passing} ") for line in lines):
             problems.append(f"no PASS line for {passing}, beside the failing ones")
+    for made_again in PASSING[-2:]:
+        at = [n for n, line in enumerate(lines) if line.startswith(f"PASS {made_again} ")]
+        said = "    DOSBox-X: made again on a machine of its own: the one it shared with 1 other runs crashed"
+        if at and not any(line.startswith(said) for line in lines[at[0] + 1:at[0] + 3]):
+            problems.append(f"{made_again}: no line that it was made again after the crash of its shared DOSBox-X")
     closing = f"DOS: {len(PASSING)} passed, {len(FAULT_CASES)} failed"
     if closing not in lines:
         problems.append(f"no closing line of {closing}")
