@@ -1,7 +1,8 @@
 """The cases of the Debian system: the package installed with apt as a user
 does, its unit, zuvstat on a console, the console map at boot, sway typing
-into foot, and removal and purge. Each group runs in a machine of its own;
-the groups run side by side."""
+into foot, and removal and purge. The package is installed once (INSTALL),
+and that machine saved; each group then runs in a machine of its own started
+from it, the groups side by side."""
 import base64
 import importlib.util
 import os
@@ -64,8 +65,12 @@ def wait_for(machine, test, seconds=30):
                        " if %s; then echo yes; else echo no; fi" % (test, seconds * 10, test), seconds + 30)
 
 
-def install(machine, results):
+def up(machine, results):
     results.check("the system up", machine.state, ["running"])
+
+
+def install(machine, results):
+    """The package from the share, installed with apt as a user does."""
     machine.run("mountpoint -q /mnt/run || { mkdir -p /mnt/run && mount -t 9p -o trans=virtio,version=9p2000.L,ro"
                 " run /mnt/run; }")
     results.check("apt-get install of the package",
@@ -76,6 +81,12 @@ def install(machine, results):
 
 def write_file(machine, path, text):
     machine.run("echo %s | base64 -d >%s" % (base64.b64encode(text.encode()).decode(), path))
+
+
+def install_group(machine, results):
+    """The machine the groups start from: up, the package installed."""
+    up(machine, results)
+    install(machine, results)
 
 
 def unit_state(machine):
@@ -119,7 +130,7 @@ def zuvstat_screen(machine, results, step):
 def unit_group(machine, results):
     """The unit, its sandbox, keys of the PS/2 and a plugged USB keyboard
     counted and ranked by zuvstat, and stop."""
-    install(machine, results)
+    up(machine, results)
     results.check("installed, not enabled, not started", unit_state(machine), ["disabled", "inactive"])
     start_unit(machine, results)
     results.check("the object's owner and mode", machine.run("stat -c '%%U %%G %%a' %s" % OBJECT), ["root root 644"])
@@ -165,7 +176,7 @@ def unit_group(machine, results):
 def removal_group(machine, results):
     """dpkg -r and dpkg -P of a running, enabled driver leave nothing running,
     enabled or behind; a reinstall after purge starts disabled."""
-    install(machine, results)
+    up(machine, results)
     start_unit(machine, results)
     results.check("dpkg -r", machine.run("dpkg -r zuv >/tmp/dpkg.log 2>&1; echo dpkg $?", 120)[-1:], ["dpkg 0"])
     nothing_left(machine, results, "dpkg -r")
@@ -233,7 +244,7 @@ ZUV_STATES = [("normal", [], True), ("Russian", ["ctrl_r"], True), ("frames", ["
 
 def console_group(machine, results):
     """KMAP= in /etc/default/keyboard: the package's console map at boot."""
-    install(machine, results)
+    up(machine, results)
     machine.run("echo 'KMAP=/usr/share/zuv/zuv.kmap' >>/etc/default/keyboard")
     machine.reboot()
     results.check("rebooted", machine.state, ["running"])
@@ -274,7 +285,7 @@ def sway_group(machine, results):
     the PS/2 keyboard through libinput, typed into foot: one session for
     each of SWAY_SESSIONS, one after the other on one installed system, each
     ended and its seat given back before the next starts."""
-    install(machine, results)
+    up(machine, results)
     machine.run("install -d -o tester -g tester -m 0700 /run/user/1000")
     for layout, options, states in SWAY_SESSIONS:
         session = Labelled(results, "xkb_layout " + layout)
@@ -294,12 +305,12 @@ def sway_group(machine, results):
         session.check("sway and foot ended", wait_for(machine, "! pgrep -x 'sway|foot' >/dev/null"), ["yes"])
 
 
-# Each group's machine (guest.command's options). One processor costs less
-# under TCG; the two longest groups, the console's reboot and the removal's
-# dpkg runs, have two, and come first to start first on few cores.
+# The machine every group starts from, and the groups, the longest first to
+# start first on few cores.
+INSTALL = ("install", install_group)
 GROUPS = {
-    "console": (console_group, {"cpus": 2}),
-    "removal": (removal_group, {"cpus": 2}),
-    "unit": (unit_group, {"usb": True, "cpus": 1}),
-    "sway": (sway_group, {"display": "virtio-vga", "cpus": 1}),
+    "console": console_group,
+    "removal": removal_group,
+    "sway": sway_group,
+    "unit": unit_group,
 }

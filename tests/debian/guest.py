@@ -27,15 +27,15 @@ SCREEN = "screen"
 READY = "machine ready"
 
 
-def command(image, folder, share, disk, display="VGA", usb=False, cpus=2):
+def command(image, folder, share, disk, cpus=1):
     """qemu's command line of a machine working in folder on the qcow2 disk.
-    display: VGA (the text console, nomodeset) or virtio-vga (for wlroots,
-    which needs a DRM device of its own)."""
+    One machine for every group, so that all can start from one saved
+    machine: a virtio-vga, a DRM device for wlroots and the console's frame
+    buffer, and a USB controller for the keyboard a case plugs in."""
     append = "root=/dev/vda rw console=ttyS0 quiet panic=-1 no_timer_check systemd.show_status=0"
-    if display == "VGA":
-        append += " nomodeset"
-    line = ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", str(cpus),
-            "-display", "none", "-vga", "none", "-device", "%s,id=%s" % (display, SCREEN), "-nic", "none",
+    return ["qemu-system-x86_64", "-machine", "pc", "-accel", "tcg", "-m", "1536", "-smp", str(cpus),
+            "-display", "none", "-vga", "none", "-device", "virtio-vga,id=%s" % SCREEN, "-nic", "none",
+            "-device", "qemu-xhci,id=xhci",
             "-kernel", os.path.join(image, "vmlinuz"), "-initrd", os.path.join(image, "initrd.img"),
             "-append", append,
             "-drive", "file=%s,if=virtio,format=qcow2,cache=unsafe" % disk,
@@ -44,9 +44,6 @@ def command(image, folder, share, disk, display="VGA", usb=False, cpus=2):
             "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
             "-serial", "chardev:commands",
             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
-    if usb:
-        line += ["-device", "qemu-xhci,id=xhci"]
-    return line
 
 
 def overlay(backing, backing_format, path):
@@ -62,7 +59,7 @@ class StateError(MachineError):
 
 
 class Machine(SerialLines):
-    def __init__(self, folder, image, share, disk, state=None, display="VGA", usb=False, cpus=2):
+    def __init__(self, folder, image, share, disk, state=None, cpus=1):
         """Boots the image on disk (a qcow2 overlay of the machine's own), or
         with state (a file Machine.save wrote of the same command line, disk
         an overlay over the disk it was saved with) goes on from there."""
@@ -77,7 +74,7 @@ class Machine(SerialLines):
         self.log = open(os.path.join(folder, "serial.log"), "wb")
         self.steps = open(os.path.join(folder, "steps.log"), "w")
         self.started = time.monotonic()
-        line = command(image, folder, share, disk, display, usb, cpus)
+        line = command(image, folder, share, disk, cpus)
         if state:
             line += ["-incoming", "defer"]
         self.qemu = subprocess.Popen(line, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -118,9 +115,10 @@ class Machine(SerialLines):
             return None
 
     def save(self, path):
-        """Saves the booted machine's state to path and leaves it stopped."""
-        # Calendar timers would all fall due at once when a restore sets the clock.
-        self.run("systemctl stop '*.timer'; sync")
+        """Saves the machine's state to path and leaves it stopped."""
+        # Calendar timers would all fall due at once when a restore sets the
+        # clock; a mounted 9p share cannot be migrated.
+        self.run("systemctl stop '*.timer'; ! mountpoint -q /mnt/run || umount /mnt/run; sync")
         self.qmp.save(path)
 
     def wait_ready(self, start):
