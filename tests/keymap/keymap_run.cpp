@@ -1,35 +1,40 @@
 #include "tests/keymap/keymap_run.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 CommandResult RunCommand(const std::string& folder, const std::vector<std::string>& words)
 {
     // Outputs go to files of their own folder, so the folder worked in only
-    // holds what the command makes.
+    // holds what the command makes. Spawned, not forked: a fork of the test
+    // process copies its page tables, the sanitizers' shadow among them, and
+    // makes every later write of the test a copy.
     std::string capture = MakeTempFolder();
     std::string outPath = capture + "/out";
     std::string errPath = capture + "/err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
     fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int none = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || none < 0 || chdir(folder.c_str()) != 0) _exit(127);
-        dup2(none, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t child;
+    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    // A command that could not start is one that ended with 127, as a shell
+    // says it.
     int status = 0;
-    waitpid(child, &status, 0);
+    if (error != 0) status = 127 << 8;
+    else waitpid(child, &status, 0);
     CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath),
                          ReadFileBytes(errPath)};
     return result;

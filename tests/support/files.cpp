@@ -1,12 +1,12 @@
 #include "files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -31,8 +31,16 @@ void RemoveMadeFolders()
 
 std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Whole blocks at a time: a character at a time through a stream takes
+    // seconds over the largest files in the sanitized build.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string all;
+    std::vector<char> buffer(1 << 16);
+    ssize_t n;
+    while ((n = read(fd, buffer.data(), buffer.size())) > 0) all.append(buffer.data(), static_cast<size_t>(n));
+    close(fd);
+    return all;
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
