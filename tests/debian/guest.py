@@ -24,6 +24,8 @@ ANSWER_SECONDS = 60
 HOLD_MS = 20
 PAUSE_SECONDS = 0.04
 SCREEN = "screen"
+# A machine others wait for goes before the host's other work, where that is ours to say.
+AHEAD_NICENESS = -10
 READY = "machine ready"
 
 
@@ -59,10 +61,12 @@ class StateError(MachineError):
 
 
 class Machine(SerialLines):
-    def __init__(self, folder, image, share, disk, state=None, cpus=1):
+    def __init__(self, folder, image, share, disk, state=None, cpus=1, ahead=False):
         """Boots the image on disk (a qcow2 overlay of the machine's own), or
         with state (a file Machine.save wrote of the same command line, disk
-        an overlay over the disk it was saved with) goes on from there."""
+        an overlay over the disk it was saved with) goes on from there.
+        ahead: others wait for this machine, which goes before the host's
+        other work where it may."""
         self.folder = folder
         os.makedirs(folder, exist_ok=True)
         for name in ("serial", "qmp"):
@@ -85,6 +89,8 @@ class Machine(SerialLines):
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
             threading.Thread(target=self.read_serial, daemon=True).start()
             self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
+            if ahead:
+                self._go_ahead()
             started = time.monotonic()
             if state:
                 self._restore(state)
@@ -104,6 +110,15 @@ class Machine(SerialLines):
         except (MachineError, OSError) as error:  # OSError: QMP gone with qemu
             raise StateError("the saved machine %s did not load: %s" % (state, self._last_words() or error))
         self.state = self.run("systemctl is-system-running --wait", BOOT_SECONDS)
+
+    def _go_ahead(self):
+        """qemu's threads (all there once QMP answers) before the host's
+        other work; left as they are where that is not ours to set."""
+        try:
+            for thread in os.listdir("/proc/%d/task" % self.qemu.pid):
+                os.setpriority(os.PRIO_PROCESS, int(thread), AHEAD_NICENESS)
+        except OSError:  # not root, or qemu already gone
+            pass
 
     def _last_words(self):
         """qemu's last line on standard error once it ended, else None."""
