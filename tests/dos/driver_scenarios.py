@@ -13,6 +13,7 @@ import pathlib
 import shutil
 import subprocess
 import tempfile
+import time
 import zipfile
 
 import dosbox_x
@@ -178,20 +179,24 @@ class Run:
 
 
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
-            machine="svga_s3", keep=False):
+            machine="svga_s3", keep=False, ready=None, runs=1):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
-    io_files (path: bytes); programs (names) of the DOS build and extra
-    programs (name: bytes) go on D: beside the tools.
+    io_files (path: bytes, "SUB/NAME" in a folder); programs (names) of the
+    DOS build and extra programs (name: bytes) go on D: beside the tools.
     machine: DOSBox's machine type.
     With phases, DOSBox runs in a window on an X display of its own, and
-    phase n's keys are typed once the batch has written READYn.TXT."""
+    phase n's keys are typed once the batch has written READYn.TXT on E:
+    (ready: the files' paths there instead, one a phase). runs: the checks
+    that share this DOSBox, for its time limit."""
     folders = machines.DosFolders.make(name, builds)
+    folders.runs = runs
     server = None
     try:
         for path, data in (work_files or {}).items():
             (folders.work / path).parent.mkdir(parents=True, exist_ok=True)
             (folders.work / path).write_bytes(data)
         for path, data in (io_files or {}).items():
+            (folders.io / path).parent.mkdir(parents=True, exist_ok=True)
             (folders.io / path).write_bytes(data)
         for program in programs:
             shutil.copy(builds.com(program), folders.programs)
@@ -206,8 +211,8 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             for number, keys in enumerate(phases, 1):
-                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox,
-                                             folders.window_class())
+                problem = machines.type_keys(folders.io / (ready[number - 1] if ready else f"READY{number}.TXT"),
+                                             keys, display, dosbox, folders.window_class())
                 if problem:
                     problem = f"keys of phase {number}: {problem}"
                     dosbox.terminate()
@@ -215,6 +220,8 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             dosbox.wait()
         problem = problem or machines.ended_problem(dosbox.returncode, folders)
         io = folders.results()
+        for folder in sorted(path for path in folders.io.iterdir() if path.is_dir()):
+            io.update({f"{folder.name.upper()}/{name}": data for name, data in machines.files_in(folder).items()})
         if not problem and not io:
             problem = "DOSBox left no result file (timed out or the batch failed)"
         return Run(io, machines.files_in(folders.work), problem)
@@ -820,12 +827,67 @@ def reader_problems(reader, expected, files, io):
     return problems
 
 
-def readers_check(reader, builds, keep):
-    """The table and р and Ё through one reader on DOSBox."""
-    batch, phases, expected = reader_plan(reader, "D:\\", "E:\\")
-    run = run_dos(f"readers-{reader}", builds, batch, phases, io_files={"TABLE.KBD": TABLE_LAYOUT}, keep=keep)
-    problems = [run.problem] if run.problem else []
-    return problems + reader_problems(reader, expected, run.io, "E:\\"), []
+# The readers share machines, this many to a DOSBox window and to a
+# DOSBox-X (a machine of its own costs more than a reader's run on
+# DOSBox-X): each reader runs as it would alone, in a folder of its own on
+# the machine, and ZUV /U ends its run; the next reader must then find the
+# interrupt vectors and the free memory that the first found.
+READERS_SHARING = 3
+UNLOADED = b"ZUV: unloaded\r\n"
+# The key typed after a reader's last (Right Ctrl, back to the normal mode),
+# which KEYWAIT waits for: ZUV /U must not come before those are in.
+ALL_TYPED_KEY = ("Return",)
+
+
+def reader_folder(reader):
+    return f"R{reader}"
+
+
+def sharing_problems(readers, number, files, machine):
+    """How the reader numbered number (from 0) of readers, which share a
+    machine, does not find it as the first did; files: the machine's, by
+    path. With UNLOAD.TXT in the folder of the one before, ZUV /U must have
+    said it unloaded."""
+    before, first, now = (machines.in_folder(files, reader_folder(readers[n])) for n in (number - 1, 0, number))
+    said = before.get("UNLOAD.TXT", UNLOADED)
+    if said != UNLOADED:
+        return [f"ZUV /U after the reader {readers[number - 1]}, run before it on this {machine}, said {said!r}"]
+    vectors = first.get("VECTORS.BIN")
+    if vectors is None or len(vectors) != 1024 or now.get("VECTORS.BIN") != vectors:
+        return [f"after the reader {readers[number - 1]} on this {machine} the interrupt vectors differ from "
+                f"the first reader's"]
+    if now.get("FREE.TXT") is None or now.get("FREE.TXT") != first.get("FREE.TXT"):
+        return [f"after the reader {readers[number - 1]} on this {machine} DOS has {now.get('FREE.TXT')!r} "
+                f"paragraphs free, the first reader {first.get('FREE.TXT')!r}"]
+    return []
+
+
+def readers_on_dosbox(readers, builds, keep):
+    """The table and р and Ё through each of readers, one after the other in
+    one DOSBox window; (problems, notes) of each."""
+    batch, phases, ready, expected = [], [], [], {}
+    for number, reader in enumerate(readers, 1):
+        folder = reader_folder(reader)
+        io = f"E:\\{folder}\\"
+        lines, keys, expected[reader] = reader_plan(reader, "D:\\", io)
+        batch += [f"D:\\VECTORS.COM > {io}VECTORS.BIN", f"D:\\MEMFREE.COM > {io}FREE.TXT", *lines]
+        if number < len(readers):
+            keys.append(ALL_TYPED_KEY)
+            batch += [ready_line(len(keys), io), "D:\\KEYWAIT.COM", f"D:\\ZUV.COM /U > {io}UNLOAD.TXT"]
+        phases += keys
+        ready += [f"{folder}/READY{n}.TXT" for n in range(1, len(keys) + 1)]
+    run = run_dos("readers-" + "-".join(readers), builds, batch, phases,
+                  io_files={f"{reader_folder(reader)}/TABLE.KBD": TABLE_LAYOUT for reader in readers},
+                  extra={"VECTORS.COM": machines.VECTORS_PROGRAM}, keep=keep, ready=ready, runs=len(readers))
+    results = []
+    for number, reader in enumerate(readers):
+        problems = [run.problem] if run.problem else []
+        if number:
+            problems += sharing_problems(readers, number, run.io, "DOSBox")
+        got = machines.in_folder(run.io, reader_folder(reader))
+        results.append((problems + reader_problems(reader, expected[reader], got, f"E:\\{reader_folder(reader)}\\"),
+                        []))
+    return results
 
 
 # Keys by xdotool's names as DOSBox-X's runner names them ("shift+h" a chord).
@@ -846,36 +908,76 @@ def dosbox_x_keys(keys):
                  else DOSBOX_X_KEY_NAMES.get(key, key) for key in keys)
 
 
-def readers_on_dosbox_x(reader, builds, keep=False):
-    """The table and р and Ё through one reader on DOSBox-X, a 386 with a
-    VGA: its BIOS and its DOS must give each character as itself too."""
-    batch, phases, expected = reader_plan(reader, "", "")
-    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "TABLE.KBD": TABLE_LAYOUT,
+def readers_on_dosbox_x(readers, builds, keep=False):
+    """The table and р and Ё through each of readers on one DOSBox-X, a 386
+    with a VGA: its BIOS and its DOS must give each character as itself
+    too; (problems, notes) of each. When the emulator crashes on a machine
+    that readers share, each is made again on a machine of its own."""
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT,
              "READKEYS.COM": (builds.tools / "READKEYS.COM").read_bytes()}
+    shared = len(readers) > 1
+    if shared:
+        files.update({"VECTORS.COM": machines.VECTORS_PROGRAM,
+                      **{f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes() for tool in ("MEMFREE", "KEYWAIT")}})
+    batch, phases, expected = ["@ECHO OFF"], [], {}
+    for number, reader in enumerate(readers, 1):
+        folder = reader_folder(reader)
+        io = folder + "\\"
+        files[f"{folder}/TABLE.KBD"] = TABLE_LAYOUT
+        lines, keys, expected[reader] = reader_plan(reader, "", io)
+        if shared:
+            batch += [f"VECTORS.COM > {io}VECTORS.BIN", f"MEMFREE.COM > {io}FREE.TXT"]
+        batch += lines
+        if number < len(readers):
+            keys.append(ALL_TYPED_KEY)
+            # ZUV /U's words unread: the emulator's console device now and
+            # then crashes in a redirected write; the vectors and the free
+            # memory show that it unloaded.
+            batch += [ready_line(len(keys), io), "KEYWAIT.COM", "ZUV.COM /U > NUL"]
+        phases += [(reader, f"{folder}/READY{run}.TXT", run, reader_keys) for run, reader_keys in enumerate(keys, 1)]
 
     def run():
-        problems = []
-        with dosbox_x.DosboxX(["@ECHO OFF", *batch], files, cputype="386", machine="svga_s3",
+        problems = {reader: [] for reader in readers}
+        with dosbox_x.DosboxX(batch, files, cputype="386", machine="svga_s3",
                               cycles=DOSBOX_X_READER_CYCLES) as dos:
-            for number, keys in enumerate(phases, 1):
-                if not dos.wait_for(f"READY{number}.TXT"):
-                    problems.append(f"{reader}: the batch never got to READKEYS run {number}")
+            for reader, ready, number, keys in phases:
+                if not dos.wait_for(ready):
+                    problems[reader].append(f"{reader}: the batch never got to READKEYS run {number}")
                     break
                 dos.type_keys(dosbox_x_keys(keys), DOSBOX_X_READER_PAUSE_MS)
-            if not dos.finish():
-                problems.append(f"{reader}: the batch did not end")
+            if not dos.finish(dosbox_x.RUN_SECONDS * len(readers)):
+                problems[readers[-1]].append(f"{readers[-1]}: the batch did not end")
             return problems, dos.files()
-    problems, got = dosbox_x.again_after_crash(run)
-    return [f"DOSBox-X: {problem}" for problem in problems + reader_problems(reader, expected, got, "")], []
+    try:
+        problems, got = dosbox_x.again_after_crash(run, attempts=1 if shared else dosbox_x.ATTEMPTS)
+    except dosbox_x.EmulatorCrash as error:
+        if not shared:
+            raise
+        note = (f"made again on a machine of its own: the one it shared with {len(readers) - 1} other readers "
+                f"crashed ({error})")
+        return [(problems, notes + [note]) for reader in readers
+                for problems, notes in readers_on_dosbox_x([reader], builds, keep)]
+    results = []
+    for number, reader in enumerate(readers):
+        found = problems[reader] + (sharing_problems(readers, number, got, "DOSBox-X") if number else [])
+        found += reader_problems(reader, expected[reader], machines.in_folder(got, reader_folder(reader)),
+                                 reader_folder(reader) + "\\")
+        results.append(([f"DOSBox-X: {problem}" for problem in found], []))
+    return results
+
+
+# The reader checks by name: (the runner that runs several on one machine, the reader).
+READER_CHECKS = {**{f"zuv-readers-{reader}": (readers_on_dosbox, reader) for reader in READERS},
+                 **{f"zuv-readers-dosbox-x-{reader}": (readers_on_dosbox_x, reader) for reader in READERS}}
+
+
+def one_reader(runner, reader, builds, keep):
+    return runner([reader], builds, keep)[0]
 
 
 def readers_checks():
-    """Each reader on DOSBox and on DOSBox-X, a machine each."""
-    checks = {}
-    for reader in READERS:
-        checks[f"zuv-readers-{reader}"] = functools.partial(readers_check, reader)
-        checks[f"zuv-readers-dosbox-x-{reader}"] = functools.partial(readers_on_dosbox_x, reader)
-    return checks
+    """Each reader on DOSBox and on DOSBox-X, each alone on a machine."""
+    return {name: functools.partial(one_reader, runner, reader) for name, (runner, reader) in READER_CHECKS.items()}
 
 
 # At the DOS prompt (a second COMMAND.COM on DOSBox): ECHO of р and Ё with
@@ -1212,3 +1314,28 @@ DOSBOX_X_CHECKS = ["zuv-286", "zuv-386", "zuv-8086"] + \
 def run_check(name, builds, keep=False):
     """(problems, notes, seconds) of one check."""
     return machines.timed_check(CHECKS[name], builds, keep)
+
+
+def check_jobs(names):
+    """The checks of names by the jobs that run them: the readers of each
+    machine READERS_SHARING to a job (they share its machine), every other
+    check in a job of its own."""
+    jobs = []
+    for runner in (readers_on_dosbox, readers_on_dosbox_x):
+        shared = [name for name in names if READER_CHECKS.get(name, (None,))[0] is runner]
+        jobs += [shared[at:at + READERS_SHARING] for at in range(0, len(shared), READERS_SHARING)]
+    return jobs + [[name] for name in names if name not in READER_CHECKS]
+
+
+def run_checks(names, builds, keep=False):
+    """(problems, notes, seconds) of each check of a job of check_jobs."""
+    if len(names) == 1:
+        return [run_check(names[0], builds, keep)]
+    runner = READER_CHECKS[names[0]][0]
+    started = time.monotonic()
+    try:
+        results = runner([READER_CHECKS[name][1] for name in names], builds, keep)
+    except Exception as error:  # noqa: BLE001 - whatever it was, it is these checks' failure
+        results = [([f"the run could not be made: {type(error).__name__}: {error}"], []) for _ in names]
+    seconds = (time.monotonic() - started) / len(names)
+    return [(problems, notes, seconds) for problems, notes in results]
