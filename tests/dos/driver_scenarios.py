@@ -178,8 +178,12 @@ class Run:
         return (int(rc.strip()) if rc else None), self.io.get(f"OUT{number}.TXT", b"")
 
 
+# Words in an unmounted batch of run_dos that stand for the host folders of C: and E:.
+HOST_WORK, HOST_IO = "<work>", "<io>"
+
+
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
-            machine="svga_s3", keep=False, ready=None, runs=1):
+            machine="svga_s3", keep=False, ready=None, runs=1, mounted=True, io_folders=()):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
     io_files (path: bytes, "SUB/NAME" in a folder); programs (names) of the
     DOS build and extra programs (name: bytes) go on D: beside the tools.
@@ -187,7 +191,9 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
     With phases, DOSBox runs in a window on an X display of its own, and
     phase n's keys are typed once the batch has written READYn.TXT on E:
     (ready: the files' paths there instead, one a phase). runs: the checks
-    that share this DOSBox, for its time limit."""
+    that share this DOSBox, for its time limit. Not mounted: the batch
+    mounts C: and E: itself, HOST_WORK and HOST_IO in its lines standing
+    for their folders (E:'s with io_folders in it)."""
     folders = machines.DosFolders.make(name, builds)
     folders.runs = runs
     server = None
@@ -202,10 +208,13 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             shutil.copy(builds.com(program), folders.programs)
         for program, data in (extra or {}).items():
             (folders.programs / program).write_bytes(data)
+        for folder in io_folders:
+            (folders.io / folder).mkdir()
+        batch = [line.replace(HOST_WORK, str(folders.work)).replace(HOST_IO, str(folders.io)) for line in batch]
         display = None
         if phases:
             server, display = machines.start_display()
-        command, env = folders.dosbox(["@ECHO OFF", *batch], display, machine=machine)
+        command, env = folders.dosbox(["@ECHO OFF", *batch], display, machine=machine, mounted=mounted)
         problem = ""
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
@@ -269,12 +278,11 @@ def typing_groups(cases, runs=TYPING_RUNS):
 LOADED = b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"
 
 
-def typing(cases, name, builds, keep):
-    """Cases of the table, one KEYLOG run each, in one DOSBox."""
+def typing(cases):
+    """Cases of the table, one KEYLOG run each: a window plan."""
     batch, phases = keylog_lines(cases)
-    run = run_dos(name, builds, ["D:\\ZUV.COM > E:\\DRIVER.TXT", *batch], phases, keep=keep)
-    problems = [run.problem] if run.problem else []
-    return problems + loaded_problems(run) + keylog_problems(cases, run.io), []
+    return (["D:\\ZUV.COM > E:\\DRIVER.TXT", *batch], phases,
+            lambda run: loaded_problems(run) + keylog_problems(cases, run.io))
 
 
 def typing_after_unload(builds, keep):
@@ -302,7 +310,7 @@ def typing_checks():
     """A check for each group of the key cases: zuv-typing-1, -2, ..."""
     checks = {}
     for number, cases in enumerate(typing_groups(KEY_CASES), 1):
-        checks[f"zuv-typing-{number}"] = functools.partial(typing, cases, f"typing-{number}")
+        checks[f"zuv-typing-{number}"] = functools.partial(typing, cases)
     return checks
 
 
@@ -374,11 +382,9 @@ SHIFT_SWITCH_CASES = [
 ]
 
 
-def shift_switches(builds, keep):
+def shift_switches():
     batch, phases = keylog_lines(SHIFT_SWITCH_CASES)
-    run = run_dos("shift-switches", builds, ["D:\\ZUV.COM /S > NUL", *batch], phases, keep=keep)
-    problems = [run.problem] if run.problem else []
-    return problems + keylog_problems(SHIFT_SWITCH_CASES, run.io), []
+    return ["D:\\ZUV.COM /S > NUL", *batch], phases, lambda run: keylog_problems(SHIFT_SWITCH_CASES, run.io)
 
 
 # The keys pressed for the counters, and the counts the block must then hold
@@ -388,17 +394,17 @@ COUNTED_KEYS = ("F12", "Pause", "q", "F11", "F12", "Return")
 COUNTS = {0x58: 2, 0x57: 1, 0x10: 1, 0x1C: 1}
 
 
-def counting(builds, keep):
+def counting():
     batch = ["D:\\ZUV.COM > NUL", ready_line(1), "D:\\KEYWAIT.COM", "D:\\BLKDUMP.COM E:\\BLOCK.BIN"]
-    run = run_dos("counting", builds, batch, [COUNTED_KEYS], keep=keep)
-    problems = [run.problem] if run.problem else []
+    return batch, [COUNTED_KEYS], counted_problems
+
+
+def counted_problems(run):
     block = run.io.get("BLOCK.BIN")
     if block is None or len(block) != 180:
-        return problems + [f"BLKDUMP gave no block: {block!r}"], []
+        return [f"BLKDUMP gave no block: {block!r}"]
     counts = block_counts(block)
-    if counts != COUNTS:
-        problems.append(f"counted {show_counts(counts)}, expected {show_counts(COUNTS)}")
-    return problems, []
+    return [] if counts == COUNTS else [f"counted {show_counts(counts)}, expected {show_counts(COUNTS)}"]
 
 
 def block_counts(block):
@@ -843,22 +849,21 @@ def reader_folder(reader):
     return f"R{reader}"
 
 
-def sharing_problems(readers, number, files, machine):
-    """How the reader numbered number (from 0) of readers, which share a
-    machine, does not find it as the first did; files: the machine's, by
-    path. With UNLOAD.TXT in the folder of the one before, ZUV /U must have
-    said it unloaded."""
-    before, first, now = (machines.in_folder(files, reader_folder(readers[n])) for n in (number - 1, 0, number))
+def sharing_problems(names, places, number, files, machine):
+    """How the run numbered number (from 0) of runs that share a machine
+    (names, each with files in a folder of places) does not find it as the
+    first did; files: the machine's, by path. With UNLOAD.TXT in the folder
+    of the one before, ZUV /U must have said it unloaded."""
+    before, first, now = (machines.in_folder(files, places[n]) for n in (number - 1, 0, number))
     said = before.get("UNLOAD.TXT", UNLOADED)
     if said != UNLOADED:
-        return [f"ZUV /U after the reader {readers[number - 1]}, run before it on this {machine}, said {said!r}"]
+        return [f"ZUV /U after {names[number - 1]}, run before it on this {machine}, said {said!r}"]
     vectors = first.get("VECTORS.BIN")
     if vectors is None or len(vectors) != 1024 or now.get("VECTORS.BIN") != vectors:
-        return [f"after the reader {readers[number - 1]} on this {machine} the interrupt vectors differ from "
-                f"the first reader's"]
+        return [f"after {names[number - 1]} on this {machine} the interrupt vectors differ from the first run's"]
     if now.get("FREE.TXT") is None or now.get("FREE.TXT") != first.get("FREE.TXT"):
-        return [f"after the reader {readers[number - 1]} on this {machine} DOS has {now.get('FREE.TXT')!r} "
-                f"paragraphs free, the first reader {first.get('FREE.TXT')!r}"]
+        return [f"after {names[number - 1]} on this {machine} DOS has {now.get('FREE.TXT')!r} paragraphs free, "
+                f"the first run {first.get('FREE.TXT')!r}"]
     return []
 
 
@@ -883,7 +888,7 @@ def readers_on_dosbox(readers, builds, keep):
     for number, reader in enumerate(readers):
         problems = [run.problem] if run.problem else []
         if number:
-            problems += sharing_problems(readers, number, run.io, "DOSBox")
+            problems += sharing_problems(readers, [reader_folder(r) for r in readers], number, run.io, "DOSBox")
         got = machines.in_folder(run.io, reader_folder(reader))
         results.append((problems + reader_problems(reader, expected[reader], got, f"E:\\{reader_folder(reader)}\\"),
                         []))
@@ -959,7 +964,8 @@ def readers_on_dosbox_x(readers, builds, keep=False):
                 for problems, notes in readers_on_dosbox_x([reader], builds, keep)]
     results = []
     for number, reader in enumerate(readers):
-        found = problems[reader] + (sharing_problems(readers, number, got, "DOSBox-X") if number else [])
+        found = problems[reader] + (sharing_problems(readers, [reader_folder(r) for r in readers], number, got,
+                                                     "DOSBox-X") if number else [])
         found += reader_problems(reader, expected[reader], machines.in_folder(got, reader_folder(reader)),
                                  reader_folder(reader) + "\\")
         results.append(([f"DOSBox-X: {problem}" for problem in found], []))
@@ -987,16 +993,18 @@ PROMPT_KEYS = ("e", "c", "h", "o", "space", *RU_KEYS, "shift+period", "e", "shif
 PROMPT_ECHOED = bytes([0xE0, 0x90, 0xF1, 0xF0, 0x90, 0xE0, 0xF0, 0xF1]) + b"\r\n"
 
 
-def prompt(builds, keep):
+def prompt():
     batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1), "COMMAND", "ECHO done> E:\\DONE.TXT"]
-    run = run_dos("prompt", builds, batch, [PROMPT_KEYS], keep=keep)
-    problems = [run.problem] if run.problem else []
-    problems += loaded_problems(run)
+    return batch, [PROMPT_KEYS], prompt_problems
+
+
+def prompt_problems(run):
+    problems = loaded_problems(run)
     if run.io.get("P.TXT") != PROMPT_ECHOED:
         problems.append(f"ECHO at the prompt wrote {run.io.get('P.TXT')!r}, expected {PROMPT_ECHOED!r}")
     if run.io.get("DONE.TXT") is None:
         problems.append("EXIT typed at the prompt did not end the second shell")
-    return problems, []
+    return problems
 
 
 # ---------------------------------------------------------------- where the scan codes come from
@@ -1295,11 +1303,55 @@ def dist(builds, keep):
     return problems, []
 
 
-CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan-codes-bios": scan_codes(False),
+# The checks that load ZUV alone and type into it, by name: their plans,
+# (batch, the keys of each phase, what the Run of the batch got wrong).
+WINDOW_PLANS = {**typing_checks(), "zuv-prompt": prompt, "zuv-shift-switches": shift_switches,
+                "zuv-counting": counting}
+
+
+def in_one_window(names, builds, keep):
+    """The checks of WINDOW_PLANS named names, one after the other in one
+    DOSBox window, each with an E: of its own; (problems, notes) of each.
+    Each run but the last ends with ZUV /U once a key typed after its last
+    has come in, and the next must find the first one's interrupt vectors
+    and free memory."""
+    plans = [WINDOW_PLANS[name]() for name in names]
+    if len(plans) == 1:
+        batch, phases, judge = plans[0]
+        run = run_dos(names[0][len("zuv-"):], builds, batch, phases, keep=keep)
+        return [(([run.problem] if run.problem else []) + judge(run), [])]
+    places = [f"T{number}" for number in range(1, len(plans) + 1)]
+    batch, phases, ready = [f"MOUNT C {HOST_WORK} > NUL"], [], []
+    for number, ((lines, keys, _), place) in enumerate(zip(plans, places), 1):
+        keys = list(keys)
+        batch += [f"MOUNT E {HOST_IO}/{place} > NUL", "C:", "D:\\VECTORS.COM > E:\\VECTORS.BIN",
+                  "D:\\MEMFREE.COM > E:\\FREE.TXT", *lines]
+        if number < len(plans):
+            keys.append(ALL_TYPED_KEY)
+            batch += [ready_line(len(keys)), "D:\\KEYWAIT.COM", "D:\\ZUV.COM /U > E:\\UNLOAD.TXT"]
+        batch += ["C:", "MOUNT -U E > NUL"]
+        phases += keys
+        ready += [f"{place}/READY{n}.TXT" for n in range(1, len(keys) + 1)]
+    run = run_dos("window", builds, batch, phases, extra={"VECTORS.COM": machines.VECTORS_PROGRAM}, keep=keep,
+                  ready=ready, runs=len(plans), mounted=False, io_folders=places)
+    results = []
+    for number, ((_, _, judge), place) in enumerate(zip(plans, places)):
+        problems = [run.problem] if run.problem else []
+        if number:
+            problems += sharing_problems(names, places, number, run.io, "DOSBox")
+        results.append((problems + judge(Run(machines.in_folder(run.io, place), run.work, run.problem)), []))
+    return results
+
+
+def one_window(name, builds, keep):
+    return in_one_window([name], builds, keep)[0]
+
+
+CHECKS = {**{name: functools.partial(one_window, name) for name in WINDOW_PLANS}, **readers_checks(), "zuv-scan-codes-bios": scan_codes(False),
           "zuv-scan-codes-port": scan_codes(True), "zuv-keyb-callout": keyb_in_callout,
           "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
-          "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
+          "zuv-keyb-before": keyb("before"),
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
           "zuv-386": functools.partial(processor_check, "386", "svga_s3", False),
@@ -1317,24 +1369,27 @@ def run_check(name, builds, keep=False):
 
 
 def check_jobs(names):
-    """The checks of names by the jobs that run them: the readers of each
+    """The checks of names by the jobs that run them: the checks of
+    WINDOW_PLANS in one (they share its DOSBox window), the readers of each
     machine READERS_SHARING to a job (they share its machine), every other
     check in a job of its own."""
-    jobs = []
+    jobs = [[name for name in names if name in WINDOW_PLANS]]
     for runner in (readers_on_dosbox, readers_on_dosbox_x):
         shared = [name for name in names if READER_CHECKS.get(name, (None,))[0] is runner]
         jobs += [shared[at:at + READERS_SHARING] for at in range(0, len(shared), READERS_SHARING)]
-    return jobs + [[name] for name in names if name not in READER_CHECKS]
+    return [job for job in jobs if job] + [[name] for name in names if name not in READER_CHECKS and
+                                           name not in WINDOW_PLANS]
 
 
 def run_checks(names, builds, keep=False):
     """(problems, notes, seconds) of each check of a job of check_jobs."""
     if len(names) == 1:
         return [run_check(names[0], builds, keep)]
-    runner = READER_CHECKS[names[0]][0]
+    runner = in_one_window if names[0] in WINDOW_PLANS else READER_CHECKS[names[0]][0]
     started = time.monotonic()
     try:
-        results = runner([READER_CHECKS[name][1] for name in names], builds, keep)
+        results = runner(names if runner is in_one_window else [READER_CHECKS[name][1] for name in names], builds,
+                         keep)
     except Exception as error:  # noqa: BLE001 - whatever it was, it is these checks' failure
         results = [([f"the run could not be made: {type(error).__name__}: {error}"], []) for _ in names]
     seconds = (time.monotonic() - started) / len(names)
