@@ -260,8 +260,8 @@ UNLOAD_REFUSED = b"ZUV: not unloaded: a program loaded after ZUV has taken over 
 
 
 # The key cases need nothing from one another once ZUV is loaded: they are
-# dealt over this many DOSBox windows, each on a display of its own, which
-# type side by side.
+# dealt over this many checks (each a run of its own of a shared window, as
+# in_one_window runs them).
 TYPING_RUNS = 2
 
 
