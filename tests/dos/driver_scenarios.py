@@ -923,7 +923,8 @@ def readers_on_dosbox_x(readers, builds, keep=False):
     shared = len(readers) > 1
     if shared:
         files.update({"VECTORS.COM": machines.VECTORS_PROGRAM,
-                      **{f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes() for tool in ("MEMFREE", "KEYWAIT")}})
+                      **{f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes()
+                         for tool in ("MEMFREE", "KEYWAIT")}})
     batch, phases, expected = ["@ECHO OFF"], [], {}
     for number, reader in enumerate(readers, 1):
         folder = reader_folder(reader)
@@ -1347,7 +1348,8 @@ def one_window(name, builds, keep):
     return in_one_window([name], builds, keep)[0]
 
 
-CHECKS = {**{name: functools.partial(one_window, name) for name in WINDOW_PLANS}, **readers_checks(), "zuv-scan-codes-bios": scan_codes(False),
+CHECKS = {**{name: functools.partial(one_window, name) for name in WINDOW_PLANS}, **readers_checks(),
+          "zuv-scan-codes-bios": scan_codes(False),
           "zuv-scan-codes-port": scan_codes(True), "zuv-keyb-callout": keyb_in_callout,
           "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
