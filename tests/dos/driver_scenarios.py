@@ -838,7 +838,7 @@ def reader_problems(reader, expected, files, io):
 # DOSBox-X): each reader runs as it would alone, in a folder of its own on
 # the machine, and ZUV /U ends its run; the next reader must then find the
 # interrupt vectors and the free memory that the first found.
-READERS_SHARING = 3
+READERS_SHARING = {"DOSBox": 3, "DOSBox-X": 3}
 UNLOADED = b"ZUV: unloaded\r\n"
 # The key typed after a reader's last (Right Ctrl, back to the normal mode),
 # which KEYWAIT waits for: ZUV /U must not come before those are in.
@@ -1373,12 +1373,13 @@ def run_check(name, builds, keep=False):
 def check_jobs(names):
     """The checks of names by the jobs that run them: the checks of
     WINDOW_PLANS in one (they share its DOSBox window), the readers of each
-    machine READERS_SHARING to a job (they share its machine), every other
+    machine READERS_SHARING[machine] to a job (they share it), every other
     check in a job of its own."""
     jobs = [[name for name in names if name in WINDOW_PLANS]]
-    for runner in (readers_on_dosbox, readers_on_dosbox_x):
-        shared = [name for name in names if READER_CHECKS.get(name, (None,))[0] is runner]
-        jobs += [shared[at:at + READERS_SHARING] for at in range(0, len(shared), READERS_SHARING)]
+    for runner, machine in ((readers_on_dosbox, "DOSBox"), (readers_on_dosbox_x, "DOSBox-X")):
+        shared, size = [name for name in names if READER_CHECKS.get(name, (None,))[0] is runner], \
+            READERS_SHARING[machine]
+        jobs += [shared[at:at + size] for at in range(0, len(shared), size)]
     return [job for job in jobs if job] + [[name] for name in names if name not in READER_CHECKS and
                                            name not in WINDOW_PLANS]
 
