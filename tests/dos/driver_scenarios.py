@@ -1069,16 +1069,18 @@ KEYB_CALLOUT_KEYS = ("z", RCTRL, "z", RCTRL, "z")
 KEYB_CALLOUT_WORDS = [0x1579, 0x2CEF, 0x1579]
 
 
-def keyb_in_callout(builds, keep):
+def keyb_in_callout():
     batch = ["D:\\HOOK15.COM /K > NUL", "D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1),
              f"D:\\READKEYS.COM 1610 {len(KEYB_CALLOUT_WORDS)} E:\\KEYS.TXT"]
-    run = run_dos("keyb-callout", builds, batch, [KEYB_CALLOUT_KEYS], keep=keep)
-    problems = [run.problem] if run.problem else []
-    problems += loaded_problems(run)
+    return batch, [KEYB_CALLOUT_KEYS], keyb_callout_problems
+
+
+def keyb_callout_problems(run):
+    problems = loaded_problems(run)
     keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
     if keys != reader_lines("1610", KEYB_CALLOUT_WORDS):
         problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', KEYB_CALLOUT_WORDS))}")
-    return problems, []
+    return problems
 
 
 # ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
@@ -1305,14 +1307,16 @@ def dist(builds, keep):
 
 
 # The checks that load ZUV alone and type into it, by name: their plans,
-# (batch, the keys of each phase, what the Run of the batch got wrong).
+# (batch, the keys of each phase, what the Run of the batch got wrong). The
+# last leaves HOOK15 resident, and comes last when they share a window.
 WINDOW_PLANS = {**typing_checks(), "zuv-prompt": prompt, "zuv-shift-switches": shift_switches,
-                "zuv-counting": counting}
+                "zuv-counting": counting, "zuv-keyb-callout": keyb_in_callout}
 
 
 def in_one_window(names, builds, keep):
-    """The checks of WINDOW_PLANS named names, one after the other in one
-    DOSBox window, each with an E: of its own; (problems, notes) of each.
+    """The checks of WINDOW_PLANS named names (in its order), one after the
+    other in one DOSBox window, each with an E: of its own; (problems,
+    notes) of each.
     Each run but the last ends with ZUV /U once a key typed after its last
     has come in, and the next must find the first one's interrupt vectors
     and free memory."""
@@ -1350,7 +1354,7 @@ def one_window(name, builds, keep):
 
 CHECKS = {**{name: functools.partial(one_window, name) for name in WINDOW_PLANS}, **readers_checks(),
           "zuv-scan-codes-bios": scan_codes(False),
-          "zuv-scan-codes-port": scan_codes(True), "zuv-keyb-callout": keyb_in_callout,
+          "zuv-scan-codes-port": scan_codes(True),
           "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
           "zuv-keyb-before": keyb("before"),
@@ -1375,7 +1379,7 @@ def check_jobs(names):
     WINDOW_PLANS in one (they share its DOSBox window), the readers of each
     machine READERS_SHARING[machine] to a job (they share it), every other
     check in a job of its own."""
-    jobs = [[name for name in names if name in WINDOW_PLANS]]
+    jobs = [sorted((name for name in names if name in WINDOW_PLANS), key=list(WINDOW_PLANS).index)]
     for runner, machine in ((readers_on_dosbox, "DOSBox"), (readers_on_dosbox_x, "DOSBox-X")):
         shared, size = [name for name in names if READER_CHECKS.get(name, (None,))[0] is runner], \
             READERS_SHARING[machine]
