@@ -13,6 +13,7 @@ import pathlib
 import shutil
 import subprocess
 import tempfile
+import time
 import zipfile
 
 import dosbox_x
@@ -177,37 +178,50 @@ class Run:
         return (int(rc.strip()) if rc else None), self.io.get(f"OUT{number}.TXT", b"")
 
 
+# Words in an unmounted batch of run_dos that stand for the host folders of C: and E:.
+HOST_WORK, HOST_IO = "<work>", "<io>"
+
+
 def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, programs=(), extra=None,
-            machine="svga_s3", keep=False):
+            machine="svga_s3", keep=False, ready=None, runs=1, mounted=True, io_folders=()):
     """Runs batch (lines) in DOSBox with C: holding work_files and E:
-    io_files (path: bytes); programs (names) of the DOS build and extra
-    programs (name: bytes) go on D: beside the tools.
+    io_files (path: bytes, "SUB/NAME" in a folder); programs (names) of the
+    DOS build and extra programs (name: bytes) go on D: beside the tools.
     machine: DOSBox's machine type.
     With phases, DOSBox runs in a window on an X display of its own, and
-    phase n's keys are typed once the batch has written READYn.TXT."""
+    phase n's keys are typed once the batch has written READYn.TXT on E:
+    (ready: the files' paths there instead, one a phase). runs: the checks
+    that share this DOSBox, for its time limit. Not mounted: the batch
+    mounts C: and E: itself, HOST_WORK and HOST_IO in its lines standing
+    for their folders (E:'s with io_folders in it)."""
     folders = machines.DosFolders.make(name, builds)
+    folders.runs = runs
     server = None
     try:
         for path, data in (work_files or {}).items():
             (folders.work / path).parent.mkdir(parents=True, exist_ok=True)
             (folders.work / path).write_bytes(data)
         for path, data in (io_files or {}).items():
+            (folders.io / path).parent.mkdir(parents=True, exist_ok=True)
             (folders.io / path).write_bytes(data)
         for program in programs:
             shutil.copy(builds.com(program), folders.programs)
         for program, data in (extra or {}).items():
             (folders.programs / program).write_bytes(data)
+        for folder in io_folders:
+            (folders.io / folder).mkdir()
+        batch = [line.replace(HOST_WORK, str(folders.work)).replace(HOST_IO, str(folders.io)) for line in batch]
         display = None
         if phases:
             server, display = machines.start_display()
-        command, env = folders.dosbox(["@ECHO OFF", *batch], display, machine=machine)
+        command, env = folders.dosbox(["@ECHO OFF", *batch], display, machine=machine, mounted=mounted)
         problem = ""
         with open(folders.root / "dosbox.log", "wb") as log:
             dosbox = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                       stdin=subprocess.DEVNULL)
             for number, keys in enumerate(phases, 1):
-                problem = machines.type_keys(folders.io / f"READY{number}.TXT", keys, display, dosbox,
-                                             folders.window_class())
+                problem = machines.type_keys(folders.io / (ready[number - 1] if ready else f"READY{number}.TXT"),
+                                             keys, display, dosbox, folders.window_class())
                 if problem:
                     problem = f"keys of phase {number}: {problem}"
                     dosbox.terminate()
@@ -215,6 +229,8 @@ def run_dos(name, builds, batch, phases=(), work_files=None, io_files=None, prog
             dosbox.wait()
         problem = problem or machines.ended_problem(dosbox.returncode, folders)
         io = folders.results()
+        for folder in sorted(path for path in folders.io.iterdir() if path.is_dir()):
+            io.update({f"{folder.name.upper()}/{name}": data for name, data in machines.files_in(folder).items()})
         if not problem and not io:
             problem = "DOSBox left no result file (timed out or the batch failed)"
         return Run(io, machines.files_in(folders.work), problem)
@@ -244,8 +260,8 @@ UNLOAD_REFUSED = b"ZUV: not unloaded: a program loaded after ZUV has taken over 
 
 
 # The key cases need nothing from one another once ZUV is loaded: they are
-# dealt over this many DOSBox windows, each on a display of its own, which
-# type side by side.
+# dealt over this many checks (each a run of its own of a shared window, as
+# in_one_window runs them).
 TYPING_RUNS = 2
 
 
@@ -262,12 +278,11 @@ def typing_groups(cases, runs=TYPING_RUNS):
 LOADED = b"ZUV: loaded with the layout D:\\ZUV.KBD\r\n"
 
 
-def typing(cases, name, builds, keep):
-    """Cases of the table, one KEYLOG run each, in one DOSBox."""
+def typing(cases):
+    """Cases of the table, one KEYLOG run each: a window plan."""
     batch, phases = keylog_lines(cases)
-    run = run_dos(name, builds, ["D:\\ZUV.COM > E:\\DRIVER.TXT", *batch], phases, keep=keep)
-    problems = [run.problem] if run.problem else []
-    return problems + loaded_problems(run) + keylog_problems(cases, run.io), []
+    return (["D:\\ZUV.COM > E:\\DRIVER.TXT", *batch], phases,
+            lambda run: loaded_problems(run) + keylog_problems(cases, run.io))
 
 
 def typing_after_unload(builds, keep):
@@ -295,7 +310,7 @@ def typing_checks():
     """A check for each group of the key cases: zuv-typing-1, -2, ..."""
     checks = {}
     for number, cases in enumerate(typing_groups(KEY_CASES), 1):
-        checks[f"zuv-typing-{number}"] = functools.partial(typing, cases, f"typing-{number}")
+        checks[f"zuv-typing-{number}"] = functools.partial(typing, cases)
     return checks
 
 
@@ -367,11 +382,9 @@ SHIFT_SWITCH_CASES = [
 ]
 
 
-def shift_switches(builds, keep):
+def shift_switches():
     batch, phases = keylog_lines(SHIFT_SWITCH_CASES)
-    run = run_dos("shift-switches", builds, ["D:\\ZUV.COM /S > NUL", *batch], phases, keep=keep)
-    problems = [run.problem] if run.problem else []
-    return problems + keylog_problems(SHIFT_SWITCH_CASES, run.io), []
+    return ["D:\\ZUV.COM /S > NUL", *batch], phases, lambda run: keylog_problems(SHIFT_SWITCH_CASES, run.io)
 
 
 # The keys pressed for the counters, and the counts the block must then hold
@@ -381,17 +394,17 @@ COUNTED_KEYS = ("F12", "Pause", "q", "F11", "F12", "Return")
 COUNTS = {0x58: 2, 0x57: 1, 0x10: 1, 0x1C: 1}
 
 
-def counting(builds, keep):
+def counting():
     batch = ["D:\\ZUV.COM > NUL", ready_line(1), "D:\\KEYWAIT.COM", "D:\\BLKDUMP.COM E:\\BLOCK.BIN"]
-    run = run_dos("counting", builds, batch, [COUNTED_KEYS], keep=keep)
-    problems = [run.problem] if run.problem else []
+    return batch, [COUNTED_KEYS], counted_problems
+
+
+def counted_problems(run):
     block = run.io.get("BLOCK.BIN")
     if block is None or len(block) != 180:
-        return problems + [f"BLKDUMP gave no block: {block!r}"], []
+        return [f"BLKDUMP gave no block: {block!r}"]
     counts = block_counts(block)
-    if counts != COUNTS:
-        problems.append(f"counted {show_counts(counts)}, expected {show_counts(COUNTS)}")
-    return problems, []
+    return [] if counts == COUNTS else [f"counted {show_counts(counts)}, expected {show_counts(COUNTS)}"]
 
 
 def block_counts(block):
@@ -820,12 +833,66 @@ def reader_problems(reader, expected, files, io):
     return problems
 
 
-def readers_check(reader, builds, keep):
-    """The table and р and Ё through one reader on DOSBox."""
-    batch, phases, expected = reader_plan(reader, "D:\\", "E:\\")
-    run = run_dos(f"readers-{reader}", builds, batch, phases, io_files={"TABLE.KBD": TABLE_LAYOUT}, keep=keep)
-    problems = [run.problem] if run.problem else []
-    return problems + reader_problems(reader, expected, run.io, "E:\\"), []
+# The readers share machines, this many to a DOSBox window and to a
+# DOSBox-X (a machine of its own costs more than a reader's run on
+# DOSBox-X): each reader runs as it would alone, in a folder of its own on
+# the machine, and ZUV /U ends its run; the next reader must then find the
+# interrupt vectors and the free memory that the first found.
+READERS_SHARING = {"DOSBox": 3, "DOSBox-X": 3}
+UNLOADED = b"ZUV: unloaded\r\n"
+# The key typed after a reader's last (Right Ctrl, back to the normal mode),
+# which KEYWAIT waits for: ZUV /U must not come before those are in.
+ALL_TYPED_KEY = ("Return",)
+
+
+def reader_folder(reader):
+    return f"R{reader}"
+
+
+def sharing_problems(names, places, number, files, machine):
+    """How the run numbered number (from 0) of runs that share a machine
+    (names, each with files in a folder of places) does not find it as the
+    first did; files: the machine's, by path. With UNLOAD.TXT in the folder
+    of the one before, ZUV /U must have said it unloaded."""
+    before, first, now = (machines.in_folder(files, places[n]) for n in (number - 1, 0, number))
+    said = before.get("UNLOAD.TXT", UNLOADED)
+    if said != UNLOADED:
+        return [f"ZUV /U after {names[number - 1]}, run before it on this {machine}, said {said!r}"]
+    vectors = first.get("VECTORS.BIN")
+    if vectors is None or len(vectors) != 1024 or now.get("VECTORS.BIN") != vectors:
+        return [f"after {names[number - 1]} on this {machine} the interrupt vectors differ from the first run's"]
+    if now.get("FREE.TXT") is None or now.get("FREE.TXT") != first.get("FREE.TXT"):
+        return [f"after {names[number - 1]} on this {machine} DOS has {now.get('FREE.TXT')!r} paragraphs free, "
+                f"the first run {first.get('FREE.TXT')!r}"]
+    return []
+
+
+def readers_on_dosbox(readers, builds, keep):
+    """The table and р and Ё through each of readers, one after the other in
+    one DOSBox window; (problems, notes) of each."""
+    batch, phases, ready, expected = [], [], [], {}
+    for number, reader in enumerate(readers, 1):
+        folder = reader_folder(reader)
+        io = f"E:\\{folder}\\"
+        lines, keys, expected[reader] = reader_plan(reader, "D:\\", io)
+        batch += [f"D:\\VECTORS.COM > {io}VECTORS.BIN", f"D:\\MEMFREE.COM > {io}FREE.TXT", *lines]
+        if number < len(readers):
+            keys.append(ALL_TYPED_KEY)
+            batch += [ready_line(len(keys), io), "D:\\KEYWAIT.COM", f"D:\\ZUV.COM /U > {io}UNLOAD.TXT"]
+        phases += keys
+        ready += [f"{folder}/READY{n}.TXT" for n in range(1, len(keys) + 1)]
+    run = run_dos("readers-" + "-".join(readers), builds, batch, phases,
+                  io_files={f"{reader_folder(reader)}/TABLE.KBD": TABLE_LAYOUT for reader in readers},
+                  extra={"VECTORS.COM": machines.VECTORS_PROGRAM}, keep=keep, ready=ready, runs=len(readers))
+    results = []
+    for number, reader in enumerate(readers):
+        problems = [run.problem] if run.problem else []
+        if number:
+            problems += sharing_problems(readers, [reader_folder(r) for r in readers], number, run.io, "DOSBox")
+        got = machines.in_folder(run.io, reader_folder(reader))
+        results.append((problems + reader_problems(reader, expected[reader], got, f"E:\\{reader_folder(reader)}\\"),
+                        []))
+    return results
 
 
 # Keys by xdotool's names as DOSBox-X's runner names them ("shift+h" a chord).
@@ -846,36 +913,78 @@ def dosbox_x_keys(keys):
                  else DOSBOX_X_KEY_NAMES.get(key, key) for key in keys)
 
 
-def readers_on_dosbox_x(reader, builds, keep=False):
-    """The table and р and Ё through one reader on DOSBox-X, a 386 with a
-    VGA: its BIOS and its DOS must give each character as itself too."""
-    batch, phases, expected = reader_plan(reader, "", "")
-    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT, "TABLE.KBD": TABLE_LAYOUT,
+def readers_on_dosbox_x(readers, builds, keep=False):
+    """The table and р and Ё through each of readers on one DOSBox-X, a 386
+    with a VGA: its BIOS and its DOS must give each character as itself
+    too; (problems, notes) of each. When the emulator crashes on a machine
+    that readers share, each is made again on a machine of its own."""
+    files = {"ZUV.COM": builds.com("ZUV").read_bytes(), "ZUV.KBD": DEFAULT_LAYOUT,
              "READKEYS.COM": (builds.tools / "READKEYS.COM").read_bytes()}
+    shared = len(readers) > 1
+    if shared:
+        files.update({"VECTORS.COM": machines.VECTORS_PROGRAM,
+                      **{f"{tool}.COM": (builds.tools / f"{tool}.COM").read_bytes()
+                         for tool in ("MEMFREE", "KEYWAIT")}})
+    batch, phases, expected = ["@ECHO OFF"], [], {}
+    for number, reader in enumerate(readers, 1):
+        folder = reader_folder(reader)
+        io = folder + "\\"
+        files[f"{folder}/TABLE.KBD"] = TABLE_LAYOUT
+        lines, keys, expected[reader] = reader_plan(reader, "", io)
+        if shared:
+            batch += [f"VECTORS.COM > {io}VECTORS.BIN", f"MEMFREE.COM > {io}FREE.TXT"]
+        batch += lines
+        if number < len(readers):
+            keys.append(ALL_TYPED_KEY)
+            # ZUV /U's words unread: the emulator's console device now and
+            # then crashes in a redirected write; the vectors and the free
+            # memory show that it unloaded.
+            batch += [ready_line(len(keys), io), "KEYWAIT.COM", "ZUV.COM /U > NUL"]
+        phases += [(reader, f"{folder}/READY{run}.TXT", run, reader_keys) for run, reader_keys in enumerate(keys, 1)]
 
     def run():
-        problems = []
-        with dosbox_x.DosboxX(["@ECHO OFF", *batch], files, cputype="386", machine="svga_s3",
+        problems = {reader: [] for reader in readers}
+        with dosbox_x.DosboxX(batch, files, cputype="386", machine="svga_s3",
                               cycles=DOSBOX_X_READER_CYCLES) as dos:
-            for number, keys in enumerate(phases, 1):
-                if not dos.wait_for(f"READY{number}.TXT"):
-                    problems.append(f"{reader}: the batch never got to READKEYS run {number}")
+            for reader, ready, number, keys in phases:
+                if not dos.wait_for(ready):
+                    problems[reader].append(f"{reader}: the batch never got to READKEYS run {number}")
                     break
                 dos.type_keys(dosbox_x_keys(keys), DOSBOX_X_READER_PAUSE_MS)
-            if not dos.finish():
-                problems.append(f"{reader}: the batch did not end")
+            if not dos.finish(dosbox_x.RUN_SECONDS * len(readers)):
+                problems[readers[-1]].append(f"{readers[-1]}: the batch did not end")
             return problems, dos.files()
-    problems, got = dosbox_x.again_after_crash(run)
-    return [f"DOSBox-X: {problem}" for problem in problems + reader_problems(reader, expected, got, "")], []
+    try:
+        problems, got = dosbox_x.again_after_crash(run, attempts=1 if shared else dosbox_x.ATTEMPTS)
+    except dosbox_x.EmulatorCrash as error:
+        if not shared:
+            raise
+        note = (f"made again on a machine of its own: the one it shared with {len(readers) - 1} other readers "
+                f"crashed ({error})")
+        return [(problems, notes + [note]) for reader in readers
+                for problems, notes in readers_on_dosbox_x([reader], builds, keep)]
+    results = []
+    for number, reader in enumerate(readers):
+        found = problems[reader] + (sharing_problems(readers, [reader_folder(r) for r in readers], number, got,
+                                                     "DOSBox-X") if number else [])
+        found += reader_problems(reader, expected[reader], machines.in_folder(got, reader_folder(reader)),
+                                 reader_folder(reader) + "\\")
+        results.append(([f"DOSBox-X: {problem}" for problem in found], []))
+    return results
+
+
+# The reader checks by name: (the runner that runs several on one machine, the reader).
+READER_CHECKS = {**{f"zuv-readers-{reader}": (readers_on_dosbox, reader) for reader in READERS},
+                 **{f"zuv-readers-dosbox-x-{reader}": (readers_on_dosbox_x, reader) for reader in READERS}}
+
+
+def one_reader(runner, reader, builds, keep):
+    return runner([reader], builds, keep)[0]
 
 
 def readers_checks():
-    """Each reader on DOSBox and on DOSBox-X, a machine each."""
-    checks = {}
-    for reader in READERS:
-        checks[f"zuv-readers-{reader}"] = functools.partial(readers_check, reader)
-        checks[f"zuv-readers-dosbox-x-{reader}"] = functools.partial(readers_on_dosbox_x, reader)
-    return checks
+    """Each reader on DOSBox and on DOSBox-X, each alone on a machine."""
+    return {name: functools.partial(one_reader, runner, reader) for name, (runner, reader) in READER_CHECKS.items()}
 
 
 # At the DOS prompt (a second COMMAND.COM on DOSBox): ECHO of р and Ё with
@@ -885,16 +994,18 @@ PROMPT_KEYS = ("e", "c", "h", "o", "space", *RU_KEYS, "shift+period", "e", "shif
 PROMPT_ECHOED = bytes([0xE0, 0x90, 0xF1, 0xF0, 0x90, 0xE0, 0xF0, 0xF1]) + b"\r\n"
 
 
-def prompt(builds, keep):
+def prompt():
     batch = ["D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1), "COMMAND", "ECHO done> E:\\DONE.TXT"]
-    run = run_dos("prompt", builds, batch, [PROMPT_KEYS], keep=keep)
-    problems = [run.problem] if run.problem else []
-    problems += loaded_problems(run)
+    return batch, [PROMPT_KEYS], prompt_problems
+
+
+def prompt_problems(run):
+    problems = loaded_problems(run)
     if run.io.get("P.TXT") != PROMPT_ECHOED:
         problems.append(f"ECHO at the prompt wrote {run.io.get('P.TXT')!r}, expected {PROMPT_ECHOED!r}")
     if run.io.get("DONE.TXT") is None:
         problems.append("EXIT typed at the prompt did not end the second shell")
-    return problems, []
+    return problems
 
 
 # ---------------------------------------------------------------- where the scan codes come from
@@ -958,16 +1069,18 @@ KEYB_CALLOUT_KEYS = ("z", RCTRL, "z", RCTRL, "z")
 KEYB_CALLOUT_WORDS = [0x1579, 0x2CEF, 0x1579]
 
 
-def keyb_in_callout(builds, keep):
+def keyb_in_callout():
     batch = ["D:\\HOOK15.COM /K > NUL", "D:\\ZUV.COM > E:\\DRIVER.TXT", ready_line(1),
              f"D:\\READKEYS.COM 1610 {len(KEYB_CALLOUT_WORDS)} E:\\KEYS.TXT"]
-    run = run_dos("keyb-callout", builds, batch, [KEYB_CALLOUT_KEYS], keep=keep)
-    problems = [run.problem] if run.problem else []
-    problems += loaded_problems(run)
+    return batch, [KEYB_CALLOUT_KEYS], keyb_callout_problems
+
+
+def keyb_callout_problems(run):
+    problems = loaded_problems(run)
     keys = run.io.get("KEYS.TXT", b"").decode("ascii", errors="replace").split()
     if keys != reader_lines("1610", KEYB_CALLOUT_WORDS):
         problems.append(f"keys {' '.join(keys)}, expected {' '.join(reader_lines('1610', KEYB_CALLOUT_WORDS))}")
-    return problems, []
+    return problems
 
 
 # ZUV on the processors of the second machine, DOSBox-X: on an 8086 with an
@@ -1193,11 +1306,58 @@ def dist(builds, keep):
     return problems, []
 
 
-CHECKS = {**typing_checks(), **readers_checks(), "zuv-prompt": prompt, "zuv-scan-codes-bios": scan_codes(False),
-          "zuv-scan-codes-port": scan_codes(True), "zuv-keyb-callout": keyb_in_callout,
+# The checks that load ZUV alone and type into it, by name: their plans,
+# (batch, the keys of each phase, what the Run of the batch got wrong). The
+# last leaves HOOK15 resident, and comes last when they share a window.
+WINDOW_PLANS = {**typing_checks(), "zuv-prompt": prompt, "zuv-shift-switches": shift_switches,
+                "zuv-counting": counting, "zuv-keyb-callout": keyb_in_callout}
+
+
+def in_one_window(names, builds, keep):
+    """The checks of WINDOW_PLANS named names (in its order), one after the
+    other in one DOSBox window, each with an E: of its own; (problems,
+    notes) of each.
+    Each run but the last ends with ZUV /U once a key typed after its last
+    has come in, and the next must find the first one's interrupt vectors
+    and free memory."""
+    plans = [WINDOW_PLANS[name]() for name in names]
+    if len(plans) == 1:
+        batch, phases, judge = plans[0]
+        run = run_dos(names[0][len("zuv-"):], builds, batch, phases, keep=keep)
+        return [(([run.problem] if run.problem else []) + judge(run), [])]
+    places = [f"T{number}" for number in range(1, len(plans) + 1)]
+    batch, phases, ready = [f"MOUNT C {HOST_WORK} > NUL"], [], []
+    for number, ((lines, keys, _), place) in enumerate(zip(plans, places), 1):
+        keys = list(keys)
+        batch += [f"MOUNT E {HOST_IO}/{place} > NUL", "C:", "D:\\VECTORS.COM > E:\\VECTORS.BIN",
+                  "D:\\MEMFREE.COM > E:\\FREE.TXT", *lines]
+        if number < len(plans):
+            keys.append(ALL_TYPED_KEY)
+            batch += [ready_line(len(keys)), "D:\\KEYWAIT.COM", "D:\\ZUV.COM /U > E:\\UNLOAD.TXT"]
+        batch += ["C:", "MOUNT -U E > NUL"]
+        phases += keys
+        ready += [f"{place}/READY{n}.TXT" for n in range(1, len(keys) + 1)]
+    run = run_dos("window", builds, batch, phases, extra={"VECTORS.COM": machines.VECTORS_PROGRAM}, keep=keep,
+                  ready=ready, runs=len(plans), mounted=False, io_folders=places)
+    results = []
+    for number, ((_, _, judge), place) in enumerate(zip(plans, places)):
+        problems = [run.problem] if run.problem else []
+        if number:
+            problems += sharing_problems(names, places, number, run.io, "DOSBox")
+        results.append((problems + judge(Run(machines.in_folder(run.io, place), run.work, run.problem)), []))
+    return results
+
+
+def one_window(name, builds, keep):
+    return in_one_window([name], builds, keep)[0]
+
+
+CHECKS = {**{name: functools.partial(one_window, name) for name in WINDOW_PLANS}, **readers_checks(),
+          "zuv-scan-codes-bios": scan_codes(False),
+          "zuv-scan-codes-port": scan_codes(True),
           "zuv-typing-unload": typing_after_unload, "zuv-whole-system": whole_system,
           "zuv-life-cycle": life_cycle, "zuv-font": font, "zuv-dist": dist, "zuv-keyb-after": keyb("after"),
-          "zuv-keyb-before": keyb("before"), "zuv-shift-switches": shift_switches, "zuv-counting": counting,
+          "zuv-keyb-before": keyb("before"),
           "zuv-8086": functools.partial(processor_check, "8086", "ega", True),
           "zuv-286": functools.partial(processor_check, "286", "svga_s3", False),
           "zuv-386": functools.partial(processor_check, "386", "svga_s3", False),
@@ -1212,3 +1372,32 @@ DOSBOX_X_CHECKS = ["zuv-286", "zuv-386", "zuv-8086"] + \
 def run_check(name, builds, keep=False):
     """(problems, notes, seconds) of one check."""
     return machines.timed_check(CHECKS[name], builds, keep)
+
+
+def check_jobs(names):
+    """The checks of names by the jobs that run them: the checks of
+    WINDOW_PLANS in one (they share its DOSBox window), the readers of each
+    machine READERS_SHARING[machine] to a job (they share it), every other
+    check in a job of its own."""
+    jobs = [sorted((name for name in names if name in WINDOW_PLANS), key=list(WINDOW_PLANS).index)]
+    for runner, machine in ((readers_on_dosbox, "DOSBox"), (readers_on_dosbox_x, "DOSBox-X")):
+        shared, size = [name for name in names if READER_CHECKS.get(name, (None,))[0] is runner], \
+            READERS_SHARING[machine]
+        jobs += [shared[at:at + size] for at in range(0, len(shared), size)]
+    return [job for job in jobs if job] + [[name] for name in names if name not in READER_CHECKS and
+                                           name not in WINDOW_PLANS]
+
+
+def run_checks(names, builds, keep=False):
+    """(problems, notes, seconds) of each check of a job of check_jobs."""
+    if len(names) == 1:
+        return [run_check(names[0], builds, keep)]
+    runner = in_one_window if names[0] in WINDOW_PLANS else READER_CHECKS[names[0]][0]
+    started = time.monotonic()
+    try:
+        results = runner(names if runner is in_one_window else [READER_CHECKS[name][1] for name in names], builds,
+                         keep)
+    except Exception as error:  # noqa: BLE001 - whatever it was, it is these checks' failure
+        results = [([f"the run could not be made: {type(error).__name__}: {error}"], []) for _ in names]
+    seconds = (time.monotonic() - started) / len(names)
+    return [(problems, notes, seconds) for problems, notes in results]

@@ -482,8 +482,10 @@ def run_dos(scenario, builds, keep=False, display=None):
 
 
 # Scenarios that share a DOSBox, at most this many: DOSBox's start (its
-# splash screen spins a core for 0.6 s) costs more than most scenarios.
-GROUP_SIZE = 4
+# splash screen spins a core for 0.6 s) costs more than ten scenarios' runs.
+GROUP_SIZE = 6
+# On DOSBox-X: a crash there costs the whole machine's runs.
+DOSBOX_X_GROUP_SIZE = 4
 UNLOADED_FEEDER = b"KEYFEED: unloaded\r\n"
 # A program that writes the interrupt vectors (0000:0000, 1024 bytes) to
 # standard output: each run of a group must begin with the first one's, and
@@ -493,23 +495,28 @@ VECTORS_PROGRAM = bytes([0x1E, 0x31, 0xC0, 0x8E, 0xD8, 0x31, 0xD2,   # push ds; 
                          0xB4, 0x40, 0xCD, 0x21, 0x1F, 0xC3])        # write; pop ds; ret
 
 
-def leaves_resident(scenario):
+UNLOADED_DRIVER = b"ZUV: unloaded\r\n"
+
+
+def leaves_resident(scenario, driver_unloaded=False):
     """Whether the scenario leaves a resident program besides its feeder
-    (the driver, DOSFAULT), which KEYFEED /U cannot take off."""
-    return scenario.driver is not None or bool(scenario.dos_fault)
+    that KEYFEED /U cannot take off: DOSFAULT, and the driver unless ZUV /U
+    takes it off after the run (driver_unloaded)."""
+    return (scenario.driver is not None and not driver_unloaded) or bool(scenario.dos_fault)
 
 
-def dos_groups(selected, size=GROUP_SIZE):
+def dos_groups(selected, size=GROUP_SIZE, driver_unloaded=True):
     """The scenarios run in DOSBox without a window, in groups that share a
-    DOSBox: each run but the last takes its feeder off after it and leaves
-    nothing resident, so the next finds DOS as a fresh one is; one that
-    leaves a resident program is last in its group. A machine made to
-    fail (FAULT_VARIABLE) runs alone."""
+    DOSBox: each run but the last takes its feeder (and with
+    driver_unloaded its driver) off after it and leaves nothing resident,
+    so the next finds DOS as a fresh one is; one that leaves a resident
+    program is last in its group. A machine made to fail (FAULT_VARIABLE)
+    runs alone."""
     alone = [[s] for s in selected if machine_fault(s.name) not in ("", "crash")]
     rest = [s for s in selected if machine_fault(s.name) in ("", "crash")]
-    lasts = [s for s in rest if leaves_resident(s)]
+    lasts = [s for s in rest if leaves_resident(s, driver_unloaded)]
     groups = [[] for _ in lasts]
-    for scenario in (s for s in rest if not leaves_resident(s)):
+    for scenario in (s for s in rest if not leaves_resident(s, driver_unloaded)):
         room = [group for group in groups if len(group) < size - 1]
         if not room:
             groups.append([])
@@ -522,17 +529,20 @@ def dos_groups(selected, size=GROUP_SIZE):
 
 def disturbed(before, number, left, machine="DOSBox"):
     """How the run numbered number of a group does not find DOS as the first
-    did (left: the group's files, by name); before: the name of the run
-    before it. "" when it does."""
+    did (left: the group's files, by name); before: the run before it. ""
+    when it does."""
     said = left.get(f"UNLOAD{number - 1}.TXT")
     if said != UNLOADED_FEEDER:
-        return f"the feeder of {before}, run before it on this {machine}, was not taken off: {said!r}"
+        return f"the feeder of {before.name}, run before it on this {machine}, was not taken off: {said!r}"
+    said = left.get(f"DRVOFF{number - 1}.TXT", UNLOADED_DRIVER if before.driver is None else None)
+    if said != UNLOADED_DRIVER:
+        return f"the driver of {before.name}, run before it on this {machine}, was not taken off: {said!r}"
     first, now = left.get("VECTORS1.BIN"), left.get(f"VECTORS{number}.BIN")
     if first is None or len(first) != 1024 or now != first:
         changed = [f"{n:02X}h" for n in range(256) if not now or now[4 * n:4 * n + 4] != first[4 * n:4 * n + 4]]
-        return f"after {before} on this {machine} the interrupt vectors differ from the first run's: {changed[:8]}"
+        return f"after {before.name} on this {machine} the interrupt vectors differ from the first run's: {changed[:8]}"
     if left.get(f"FREE{number}.TXT") != left.get("FREE1.TXT"):
-        return (f"after {before} on this {machine} DOS has {left.get(f'FREE{number}.TXT')!r} paragraphs free, "
+        return (f"after {before.name} on this {machine} DOS has {left.get(f'FREE{number}.TXT')!r} paragraphs free, "
                 f"the first run {left.get('FREE1.TXT')!r}")
     return ""
 
@@ -567,6 +577,8 @@ def run_dos_group(group, builds, keep=False):
             batch.append("SET RC=")
             if number < len(group):
                 batch.append(f"D:\\KEYFEED.COM /U > F:\\UNLOAD{number}.TXT")
+                if scenario.driver is not None:
+                    batch.append(f"D:\\ZUV.COM /U > F:\\DRVOFF{number}.TXT")
             batch += ["F:", "MOUNT -U C > NUL", "MOUNT -U E > NUL"]
         command, env = folders.dosbox(batch, mounted=False)
         with open(folders.root / "dosbox.log", "wb") as log:
@@ -576,7 +588,7 @@ def run_dos_group(group, builds, keep=False):
         for number, (scenario, outcome, (work, io, floppy)) in enumerate(zip(group, outcomes, places), 1):
             if outcome.problem:
                 continue
-            outcome.problem = problem or (disturbed(group[number - 2].name, number, left) if number > 1 else "")
+            outcome.problem = problem or (disturbed(group[number - 2], number, left) if number > 1 else "")
             take_results(outcome, scenario, files_in(io), work, floppy)
         return outcomes
     finally:
@@ -730,7 +742,7 @@ def run_dosbox_x_group(group, builds):
                                          attempts=1 if len(group) > 1 else dosbox_x.ATTEMPTS)
         for number, (scenario, outcome, (work, io)) in enumerate(zip(group, outcomes, places), 1):
             if number > 1:
-                outcome.problem = disturbed(group[number - 2].name, number, left, "DOSBox-X")
+                outcome.problem = disturbed(group[number - 2], number, left, "DOSBox-X")
             take_dosbox_x_results(outcome, scenario, left, ended, work, io)
         return outcomes
     except dosbox_x.EmulatorCrash as error:
