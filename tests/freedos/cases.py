@@ -114,32 +114,38 @@ PROMPT_LINES = {
 }
 
 
-def prompt_case(name):
-    lines = PROMPT_LINES[name]
-
-    def run(boot, setting):
-        batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("prompt")]
-        with boot({}, batch, setting) as m:
-            problems = pace(m, "prompt")
-            if problems:
-                return problems
-            for what, keys, text in lines:
+def prompting(boot, setting, names):
+    """The lines of the PROMPT_LINES cases named, one case after another at
+    the prompt of one machine: {name: problems}."""
+    batch = [*PACE_BATCH, "A:\\ZUV.COM > ZUV.TXT", *marker("prompt")]
+    typed = {}
+    with boot({}, batch, setting) as m:
+        problems = pace(m, "prompt")
+        if problems:
+            return {name: problems for name in names}
+        for name in names:
+            problems = typed[name] = []
+            for what, keys, text in PROMPT_LINES[name]:
                 row = m.wait_for(lambda rows: prompt_row(rows), "the prompt") - 1
                 m.keys(typed_text("echo ") + keys + typed_text(">>out.txt"))
-                want = PROMPT + "echo " + text + ">>out.txt"
+                shown = want = PROMPT + "echo " + text + ">>out.txt"
                 try:
                     m.wait_for(lambda rows: rows[row].rstrip() == want, "the typed line", seconds=10)
                 except MachineError:
-                    problems.append("%s: the prompt shows %r, expected %r" % (what, m.screen()[row].rstrip(), want))
+                    shown = m.screen()[row].rstrip()
+                    problems.append("%s: the prompt shows %r, expected %r" % (what, shown, want))
                 m.key("ret")
-            m.wait_for(lambda rows: prompt_row(rows) and prompt_row(rows) - 1 > row, "the prompt after the last line")
-            files = m.finish()
-        problems = pace_checked(files, m) + problems
-        want = b"".join(cp866(text) + b"\r\n" for _, _, text in lines)
-        if files.get("OUT.TXT") != want:
-            problems.append("OUT.TXT holds %r, expected %r" % (decode(files.get("OUT.TXT")), want.decode("cp866")))
-        return problems + loaded(files)
-    return run
+            # The lines of the cases before may have scrolled the screen.
+            m.wait_for(lambda rows: prompt_row(rows) and shown in (r.rstrip() for r in rows[:prompt_row(rows) - 1]),
+                       "the prompt after the last line")
+        files = m.finish()
+    paced = pace_checked(files, m)
+    # Each case's lines follow those of the case before: a line too many or
+    # too few anywhere fails them all.
+    want = b"".join(cp866(text) + b"\r\n" for name in names for _, _, text in PROMPT_LINES[name])
+    out = [] if files.get("OUT.TXT") == want else [
+        "OUT.TXT holds %r, expected %r" % (decode(files.get("OUT.TXT")), want.decode("cp866"))]
+    return {name: paced + typed[name] + out + loaded(files) for name in names}
 
 
 def prompt_row(rows):
@@ -209,7 +215,17 @@ def reader_lines(function):
     return "".join(line + "\r\n" for line in lines).encode()
 
 
-def reader_case(function):
+class Reading:
+    """One case of READKEYS: its reader (function), how many keys it reads
+    and the keys typed into it, the file it writes and a check of what it
+    wrote (bytes or None -> problems)."""
+
+    def __init__(self, name, function, count, keys, file, check, halting=False):
+        self.name, self.function, self.count, self.keys = name, function, count, keys
+        self.file, self.check, self.halting = file, check, halting
+
+
+def reader(function):
     """READKEYS through one reader: the keys of READER_KEYS, or for 210A a line."""
     if function == "210A":
         keys, count, want = LINE_KEYS, 40, LINE_BYTES
@@ -217,15 +233,9 @@ def reader_case(function):
         keys, want = [key[0] for key in READER_KEYS], reader_lines(function)
         count = sum(1 for key in READER_KEYS if key[1] is not None)
 
-    def run(boot, setting):
-        problems, files = typed_into_reader(boot, setting, "A:\\ZUV.COM", {}, function, count, keys)
-        if files is None:
-            return problems
-        got = files.get("KEYS.TXT")
-        if got != want:
-            problems.append("READKEYS %s gave %s; expected %s" % (function, lines_of(got), lines_of(want)))
-        return problems + loaded(files)
-    return run
+    def check(got):
+        return [] if got == want else ["READKEYS %s gave %s; expected %s" % (function, lines_of(got), lines_of(want))]
+    return Reading("reader-" + function, function, count, keys, "K%s.TXT" % function, check)
 
 
 READERS = ["1600", "1601", "1610", "1611", "2101", "2106", "2107", "2108", "210A"]
@@ -247,7 +257,7 @@ TABLE_HALVES = {"1": TABLE_ROWS[:24], "2": TABLE_ROWS[24:]}
 LINE_EDITED = {("frames", "1"): (0x7E, 0x7F)}
 
 
-def table_case(function, mode, half):
+def table(function, mode, half):
     on, off = TABLE_MODES[mode]
     column = list(TABLE_MODES).index(mode) * 2
     keys, words = list(on), []
@@ -265,24 +275,18 @@ def table_case(function, mode, half):
         count = len(words)
     want = "".join(line + "\r\n" for line in driver_scenarios.reader_lines(function, words)).encode()
 
-    def run(boot, setting):
-        # The peek readers halt between peeks here: spinning over the whole
-        # table costs the host a core for minutes. The reader cases keep
-        # the keys arriving inside the BIOS's peek.
-        problems, files = typed_into_reader(boot, setting, "A:\\ZUV.COM TABLE.KBD", {"TABLE.KBD": TABLE_LAYOUT},
-                                            function, count, keys, halting=True)
-        if files is None:
-            return problems
-        got = files.get("KEYS.TXT")
-        if got != want:
-            wrong = [f"{w} as {g}" for w, g in zip(lines_of(want).split(), lines_of(got).split()) if w != g]
-            problems.append("READKEYS %s, the table's %s mode, keys %s: %d wrong (%s); gave %s" % (
-                function, mode, "".join(cap for cap, _, _ in TABLE_HALVES[half]), len(wrong), ", ".join(wrong[:12]),
-                lines_of(got)))
-        if files.get("ZUV.TXT") != b"ZUV: loaded with the layout TABLE.KBD\r\n":
-            problems.append("ZUV did not load: %r" % files.get("ZUV.TXT"))
-        return problems
-    return run
+    def check(got):
+        if got == want:
+            return []
+        wrong = [f"{w} as {g}" for w, g in zip(lines_of(want).split(), lines_of(got).split()) if w != g]
+        return ["READKEYS %s, the table's %s mode, keys %s: %d wrong (%s); gave %s" % (
+            function, mode, "".join(cap for cap, _, _ in TABLE_HALVES[half]), len(wrong), ", ".join(wrong[:12]),
+            lines_of(got))]
+    # The peek readers halt between peeks here: spinning over the whole
+    # table costs the host a core for minutes. The reader cases keep the
+    # keys arriving inside the BIOS's peek.
+    return Reading("table-%s-%s-%s" % (function, mode, half), function, count, keys,
+                   "T%s%s%s.TXT" % (function, mode[0].upper(), half), check, halting=True)
 
 
 # ------------------------------------------------------------------ the pace
@@ -297,22 +301,38 @@ PACE_BATCH = [*marker("pace"), "A:\\READKEYS.COM 1610 %d PACE.TXT" % sum(1 for _
 PACE_FAILED = "pace: "
 
 
-def typed_into_reader(boot, setting, zuv, extra, function, count, keys, halting=False):
-    """ZUV loaded by the command zuv (extra: files beside it), then keys
-    typed into READKEYS FUNCTION COUNT (halting: with /H): (problems, the
-    files the machine left); no files when the pace keys already failed."""
-    batch = [*PACE_BATCH, zuv + " > ZUV.TXT", *marker("type"),
-             "A:\\READKEYS.COM %s %d KEYS.TXT%s" % (function, count, " /H" if halting else ""), *marker("done")]
-    with boot(extra, batch, setting) as m:
-        problems = pace(m, "type")
-        if problems:
-            return problems, None
-        m.keys(keys)
-        if not waited(m, "@@done"):
-            problems.append("READKEYS %s still waits after all %d keys were typed: fewer arrived"
-                            % (function, len(keys)))
-        files = m.finish()
-    return pace_checked(files, m) + problems, files
+def reading(zuv, extra, loaded_as, readings):
+    """A family of READKEYS cases run one after another in one machine:
+    ZUV loaded by the command zuv (extra: files beside it; it says
+    loaded_as), then for each case its keys typed into READKEYS. Its run
+    (boot, setting, names) -> {name: problems}."""
+    def run(boot, setting, names):
+        parts = [readings[name] for name in names]
+        batch = [*PACE_BATCH, zuv + " > ZUV.TXT"]
+        for part in parts:
+            batch += [*marker(part.name), "A:\\READKEYS.COM %s %d %s%s" % (part.function, part.count, part.file,
+                                                                           " /H" if part.halting else "")]
+        batch += marker("done")
+        typed = {}
+        with boot(extra, batch, setting) as m:
+            problems = pace(m, parts[0].name)
+            if problems:
+                return {name: problems for name in names}
+            for part, then in zip(parts, [part.name for part in parts[1:]] + ["done"]):
+                m.keys(part.keys)
+                if waited(m, "@@" + then):
+                    typed[part.name] = []
+                else:
+                    typed[part.name] = ["READKEYS %s still waits after all %d keys were typed: fewer arrived"
+                                        % (part.function, len(part.keys))]
+                    break
+            files = m.finish()
+        paced = pace_checked(files, m)
+        zuv_said = [] if files.get("ZUV.TXT") == loaded_as else ["ZUV did not load: %r" % files.get("ZUV.TXT")]
+        return {part.name: paced + typed[part.name] + part.check(files.get(part.file)) + zuv_said
+                if part.name in typed else ["not typed: READKEYS of a case before it still waits"]
+                for part in parts}
+    return run
 
 
 def pace(m, next_phase, then=None):
@@ -698,13 +718,37 @@ CIRRUS = Setting("cirrus", vga="cirrus")
 # The DOS tools the cases run, checked to be built before any machine starts.
 TOOLS = ("READKEYS", "FONTDUMP", "MEMFREE", "HOOK09", "HOOK10", "HOOK15", "VECTOR")
 
+READINGS = {r.name: r for r in map(reader, READERS)}
+TABLES = {function: {t.name: t for t in (table(function, mode, half) for mode in TABLE_MODES for half in TABLE_HALVES)}
+          for function in READERS}
+# Families of cases that one machine of a setting runs one after another:
+# name: its run (boot, setting, names) -> {name: problems}. Each case of
+# one starts as it would in a machine of its own, ZUV loaded: in the normal
+# mode, Caps Lock off, no key down and none waiting, as each leaves them; each
+# reads its own keys into its own file, and the prompt cases' lines go one
+# after another into OUT.TXT, which holds them all or fails them all.
+FAMILIES = {
+    "prompt": prompting,
+    "readers": reading("A:\\ZUV.COM", {}, LOADED, READINGS),
+    **{"table-" + function: reading("A:\\ZUV.COM TABLE.KBD", {"TABLE.KBD": TABLE_LAYOUT},
+                                    b"ZUV: loaded with the layout TABLE.KBD\r\n", tables)
+       for function, tables in TABLES.items()},
+}
+# case name: its family
+FAMILY_OF = {**{name: "prompt" for name in PROMPT_LINES}, **{name: "readers" for name in READINGS},
+             **{name: "table-" + function for function, tables in TABLES.items() for name in tables}}
+
+
+def alone(name):
+    """A case of a family in a machine of its own."""
+    return lambda boot, setting: FAMILIES[FAMILY_OF[name]](boot, setting, [name])[name]
+
+
 # name: (case, the machines it runs on)
 CASES = {
-    **{name: (prompt_case(name), BOTH + ([ISA_CIRRUS] if name == "prompt-russian" else []))
-       for name in PROMPT_LINES},
-    **{"reader-" + function: (reader_case(function), BOTH) for function in READERS},
-    **{"table-%s-%s-%s" % (function, mode, half): (table_case(function, mode, half), [THROTTLED])
-       for function in READERS for mode in TABLE_MODES for half in TABLE_HALVES},
+    **{name: (alone(name), BOTH + ([ISA_CIRRUS] if name == "prompt-russian" else [])) for name in PROMPT_LINES},
+    **{name: (alone(name), BOTH) for name in READINGS},
+    **{name: (alone(name), [THROTTLED]) for tables in TABLES.values() for name in tables},
     "switch-keys": (switch_keys, BOTH),
     "font": (font, [THROTTLED, CIRRUS]),
     "life-cycle": (life_cycle, [THROTTLED]),

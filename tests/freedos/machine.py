@@ -10,6 +10,7 @@ What the guest made of them is read from the text screen (B800h) or from
 the files it wrote.
 """
 import hashlib
+import mmap
 import os
 import pathlib
 import shutil
@@ -44,6 +45,8 @@ LAG_TICKS = 2               # how far behind its phase the guest's clock may fal
 LATE_MS = PAUSE_MS
 GUEST_LATE_MS = 1000
 COLUMNS = 80
+RAM_BYTES = 16 << 20
+VIDEO_MEMORY = 0xA0000      # where the RAM that map_memory maps stops being the guest's
 
 # The booted floppy's AUTOEXEC.BAT: the first boot waits at PAUSE, where its
 # state is saved; a restored machine gets GO_KEY there and runs the case's
@@ -71,8 +74,10 @@ def mtools(*words):
 
 
 def command(image, socket_path, machine, vga, throttle):
-    """How every FreeDOS machine is started, booted or restored alike."""
-    words = ["qemu-system-i386", "-M", machine, "-cpu", "486", "-m", "16", "-vga", vga,
+    """How every FreeDOS machine is started, booted or restored alike. Its
+    memory is a memfd, which this process maps to read it (see map_memory)."""
+    words = ["qemu-system-i386", "-M", machine, "-cpu", "486", "-m", "%dM" % (RAM_BYTES >> 20), "-vga", vga,
+             "-object", "memory-backend-memfd,id=pc.ram,size=%d" % RAM_BYTES, "-machine", "memory-backend=pc.ram",
              "-drive", "file=%s,if=floppy,index=0,format=raw" % image.replace(",", ",,"), "-boot", "a",
              "-display", "none", "-qmp", "unix:%s,server=on,wait=off" % socket_path,
              "-monitor", "none", "-serial", "none", "-parallel", "none", "-net", "none"]
@@ -99,8 +104,10 @@ class Machine:
         self.qemu = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=open(os.path.join(folder, "qemu.log"), "ab"))
         self.qmp = None
+        self.ram = None
         try:
             self.qmp = Qmp(connect(socket_path, self.qemu, self.folder, "QMP", seconds=20), self.folder)
+            self.ram = map_memory(self.qemu.pid)
             if incoming:
                 self.restore(incoming)
         except BaseException:
@@ -119,10 +126,13 @@ class Machine:
         return self.qmp.command(name, **arguments)
 
     def memory(self, address, count):
-        """count bytes of guest memory from address: a few through HMP's xp,
-        more through pmemsave (xp's text of a screen costs qemu twice the
-        processor, and Python more)."""
-        if count <= 16:
+        """count bytes of guest memory from address: of its RAM below the
+        video memory read where this process maps it; else a few through HMP's
+        xp, more through pmemsave (xp's text of a screen costs qemu twice the
+        processor, and Python more). Each command costs qemu a millisecond."""
+        if self.ram is not None and address + count <= VIDEO_MEMORY:
+            data = self.ram[address:address + count]
+        elif count <= 16:
             text = self.execute("human-monitor-command", **{"command-line": "xp /%dbx 0x%x" % (count, address)})
             data = bytes(int(word, 16) for line in text.splitlines() for word in line.partition(":")[2].split())
         else:
@@ -174,10 +184,9 @@ class Machine:
             self.late.append(("qemu answered send-key %s after %.0f ms" % ("+".join(qcodes), answered), answered))
         time.sleep(HOLD_MS / 1000)
         released = time.monotonic()
-        # Each look at the count is a monitor command, a millisecond of
-        # qemu's processor. Once the phase of the guest's clock is known, the
-        # most the count can be at the release needs none; the first look
-        # waits for when it should have moved twice, the next come every 10 ms.
+        # Once the phase of the guest's clock is known, the most the count
+        # can be at the release needs no look; the first look waits for when
+        # it should have moved twice, the next come every 10 ms.
         start = self.most_ticks(released)
         target = (self.ticks() if start is None else start) + GUEST_TICKS
         time.sleep(max(self.due(target, released) - released, (GUEST_TICKS - 1) / TICKS_PER_SECOND))
@@ -282,7 +291,27 @@ class Machine:
         self.qemu.wait()
         if self.qmp:
             self.qmp.close()
+        if self.ram is not None:
+            self.ram.close()
+            self.ram = None
         shutil.rmtree(self.sockets, ignore_errors=True)
+
+
+def map_memory(pid):
+    """The guest's RAM, qemu's memfd, mapped to be read; None when it cannot
+    be (no /proc): the machine's memory is then read through the monitor."""
+    fds = "/proc/%d/fd" % pid
+    try:
+        for fd in os.listdir(fds):
+            if os.readlink(os.path.join(fds, fd)).startswith("/memfd:memory-backend-memfd"):
+                with open(os.path.join(fds, fd), "rb") as ram:
+                    mapped = mmap.mmap(ram.fileno(), 0, mmap.MAP_SHARED, mmap.PROT_READ)
+                if len(mapped) == RAM_BYTES:
+                    return mapped
+                mapped.close()
+    except OSError:
+        pass
+    return None
 
 
 def start_case(folder, floppy, files, batch, states, machine="pc", vga="std", throttle=True):
