@@ -211,6 +211,22 @@ def again_after_crash(run, attempts=ATTEMPTS):
     return None
 
 
+def shared_else_alone(items, what, shared, alone):
+    """(results, notes): shared(attempts), the items' runs on one machine;
+    when the emulator crashes on it and the items share it (a crash costs
+    every run on the machine), alone(item) for each, on a machine of its own
+    with its own attempts, and a note for each saying so. what names the
+    items in the note."""
+    try:
+        return shared(1 if len(items) > 1 else ATTEMPTS), [""] * len(items)
+    except EmulatorCrash as error:
+        if len(items) == 1:
+            raise
+        note = (f"made again on a machine of its own: the one it shared with {len(items) - 1} other {what} "
+                f"crashed ({error})")
+        return [alone(item) for item in items], [note] * len(items)
+
+
 def run_batch(batch, files, cputype="386", machine="svga_s3", seconds=RUN_SECONDS, attempts=ATTEMPTS):
     """Runs batch to its end; (whether it ended in time, the files on C:).
     A run in which the emulator crashes is made again, attempts times in all."""

@@ -954,23 +954,22 @@ def readers_on_dosbox_x(readers, builds, keep=False):
             if not dos.finish(dosbox_x.RUN_SECONDS * len(readers)):
                 problems[readers[-1]].append(f"{readers[-1]}: the batch did not end")
             return problems, dos.files()
-    try:
-        problems, got = dosbox_x.again_after_crash(run, attempts=1 if shared else dosbox_x.ATTEMPTS)
-    except dosbox_x.EmulatorCrash as error:
-        if not shared:
-            raise
-        note = (f"made again on a machine of its own: the one it shared with {len(readers) - 1} other readers "
-                f"crashed ({error})")
-        return [(problems, notes + [note]) for reader in readers
-                for problems, notes in readers_on_dosbox_x([reader], builds, keep)]
-    results = []
-    for number, reader in enumerate(readers):
-        found = problems[reader] + (sharing_problems(readers, [reader_folder(r) for r in readers], number, got,
-                                                     "DOSBox-X") if number else [])
-        found += reader_problems(reader, expected[reader], machines.in_folder(got, reader_folder(reader)),
-                                 reader_folder(reader) + "\\")
-        results.append(([f"DOSBox-X: {problem}" for problem in found], []))
-    return results
+
+    def on_one(attempts):
+        problems, got = dosbox_x.again_after_crash(run, attempts)
+        results = []
+        for number, reader in enumerate(readers):
+            found = problems[reader] + (sharing_problems(readers, [reader_folder(r) for r in readers], number,
+                                                         got, "DOSBox-X") if number else [])
+            found += reader_problems(reader, expected[reader], machines.in_folder(got, reader_folder(reader)),
+                                     reader_folder(reader) + "\\")
+            results.append(([f"DOSBox-X: {problem}" for problem in found], []))
+        return results
+
+    ran, notes = dosbox_x.shared_else_alone(readers, "readers", on_one,
+                                            lambda reader: readers_on_dosbox_x([reader], builds, keep)[0])
+    return [(problems, found_notes + [note] if note else found_notes)
+            for (problems, found_notes), note in zip(ran, notes)]
 
 
 # The reader checks by name: (the runner that runs several on one machine, the reader).

@@ -736,36 +736,30 @@ def run_dosbox_x_group(group, builds):
             batch += dosbox_x_batch(scenario, work, io)[1:]
             if number < len(group):
                 batch += ["SET RC=", f"C:\\{X_PROGRAMS}\\KEYFEED.COM /U > \\UNLOAD{number}.TXT"]
-        if len(group) > 1 and any(machine_fault(s.name) == "crash" for s in group):
-            raise dosbox_x.EmulatorCrash(f"{FAULT_VARIABLE} made this machine crash")
-        ended, left = dosbox_x.run_batch(batch, files, seconds=dosbox_x.RUN_SECONDS * len(group),
-                                         attempts=1 if len(group) > 1 else dosbox_x.ATTEMPTS)
-        for number, (scenario, outcome, (work, io)) in enumerate(zip(group, outcomes, places), 1):
-            if number > 1:
-                outcome.problem = disturbed(group[number - 2], number, left, "DOSBox-X")
-            take_dosbox_x_results(outcome, scenario, left, ended, work, io)
-        return outcomes
-    except dosbox_x.EmulatorCrash as error:
-        if len(group) == 1:
-            return unmade(outcomes, error)
-        # A crash costs the whole machine's runs: each is made again on a
-        # machine of its own, with its own attempts.
-        outcomes = [run_dosbox_x_group([scenario], builds)[0] for scenario in group]
-        for outcome in outcomes:
-            outcome.note = (f"made again on a machine of its own: the one it shared with {len(group) - 1} "
-                            f"other runs crashed ({error})")
+
+        def shared(attempts):
+            if len(group) > 1 and any(machine_fault(s.name) == "crash" for s in group):
+                raise dosbox_x.EmulatorCrash(f"{FAULT_VARIABLE} made this machine crash")
+            ended, left = dosbox_x.run_batch(batch, files, seconds=dosbox_x.RUN_SECONDS * len(group),
+                                             attempts=attempts)
+            for number, (scenario, outcome, (work, io)) in enumerate(zip(group, outcomes, places), 1):
+                if number > 1:
+                    outcome.problem = disturbed(group[number - 2], number, left, "DOSBox-X")
+                take_dosbox_x_results(outcome, scenario, left, ended, work, io)
+            return outcomes
+
+        outcomes, notes = dosbox_x.shared_else_alone(group, "runs", shared,
+                                                     lambda scenario: run_dosbox_x_group([scenario], builds)[0])
+        for outcome, note in zip(outcomes, notes):
+            outcome.note = outcome.note or note
         return outcomes
     except (OSError, dosbox_x.MachineError) as error:
-        return unmade(outcomes, error)
+        for outcome in outcomes:
+            outcome.problem = f"the run could not be made: {error}"
+        return outcomes
     finally:
         for outcome in outcomes:
             outcome.seconds = (time.monotonic() - started) / len(group)
-
-
-def unmade(outcomes, error):
-    for outcome in outcomes:
-        outcome.problem = f"the run could not be made: {error}"
-    return outcomes
 
 
 def run_headless(scenario, builds, keep=False):
