@@ -24,8 +24,6 @@ ANSWER_SECONDS = 60
 HOLD_MS = 20
 PAUSE_SECONDS = 0.04
 SCREEN = "screen"
-# A machine others wait for goes before the host's other work, where that is ours to say.
-AHEAD_NICENESS = -10
 READY = "machine ready"
 
 
@@ -46,6 +44,12 @@ def command(image, folder, share, disk, cpus=1):
             "-chardev", "socket,id=commands,path=%s,server=on,wait=on" % os.path.join(folder, "serial"),
             "-serial", "chardev:commands",
             "-qmp", "unix:%s,server=on,wait=off" % os.path.join(folder, "qmp")]
+
+
+def ahead_of_others(line):
+    """The command line run before the host's other work, where that is ours
+    to say: for what others wait for."""
+    return ["nice", "-n", "-10"] + line
 
 
 def overlay(backing, backing_format, path):
@@ -79,6 +83,8 @@ class Machine(SerialLines):
         self.steps = open(os.path.join(folder, "steps.log"), "w")
         self.started = time.monotonic()
         line = command(image, folder, share, disk, cpus)
+        if ahead:  # nice says so only when it cannot, and goes on
+            line = ahead_of_others(line)
         if state:
             line += ["-incoming", "defer"]
         self.qemu = subprocess.Popen(line, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -89,8 +95,6 @@ class Machine(SerialLines):
             self.serial = connect(os.path.join(self.folder, "serial"), self.qemu, self.folder, "serial")
             threading.Thread(target=self.read_serial, daemon=True).start()
             self.qmp = Qmp(connect(os.path.join(self.folder, "qmp"), self.qemu, self.folder, "qmp"), self.folder)
-            if ahead:
-                self._go_ahead()
             started = time.monotonic()
             if state:
                 self._restore(state)
@@ -110,15 +114,6 @@ class Machine(SerialLines):
         except (MachineError, OSError) as error:  # OSError: QMP gone with qemu
             raise StateError("the saved machine %s did not load: %s" % (state, self._last_words() or error))
         self.state = self.run("systemctl is-system-running --wait", BOOT_SECONDS)
-
-    def _go_ahead(self):
-        """qemu's threads (all there once QMP answers) before the host's
-        other work; left as they are where that is not ours to set."""
-        try:
-            for thread in os.listdir("/proc/%d/task" % self.qemu.pid):
-                os.setpriority(os.PRIO_PROCESS, int(thread), AHEAD_NICENESS)
-        except OSError:  # not root, or qemu already gone
-            pass
 
     def _last_words(self):
         """qemu's last line on standard error once it ended, else None."""
